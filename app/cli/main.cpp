@@ -1,0 +1,11 @@
+#include "app/cli/CCliApp.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return CCliApp().Run(arguments);
+}

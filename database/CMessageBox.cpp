@@ -1,0 +1,37 @@
+#include "database/CMessageBox.h"
+
+#include <cstdio>
+
+namespace {
+CMessageBox::ISink* g_pSink = nullptr;
+}
+
+void CMessageBox::SetSink(ISink* pSink)
+{
+    g_pSink = pSink;
+}
+
+CMessageBox::ISink* CMessageBox::Sink()
+{
+    return g_pSink;
+}
+
+CMessageBox::EResult CMessageBox::Show(const QString& strText, EIcon icon, EButtons buttons)
+{
+    const CRequest request {strText, icon, buttons};
+    if (g_pSink)
+        return g_pSink->Show(request);
+    QString strOut = strText;
+    strOut.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::fprintf(stderr, "%s\n", strOut.toLocal8Bit().constData());
+    std::fflush(stderr);
+    switch (buttons) {
+    case EButtons::Ok:
+    case EButtons::OkCancel:
+        return EResult::Ok;
+    case EButtons::YesNo:
+    case EButtons::YesNoCancel:
+        return EResult::Yes;
+    }
+    return EResult::Ok;
+}

@@ -1,0 +1,313 @@
+#include "database/jet/CJetFile.h"
+
+#include "database/CDbError.h"
+#include "database/jet/CJetRowCursor.h"
+#include "database/jet/CJetTableDef.h"
+#include "database/jet/CRc4.h"
+#include "database/jet/JetText.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::size_t HeaderMaskOffset = 0x18;
+constexpr std::size_t HeaderMaskLength = 128;
+constexpr quint32 HeaderMaskKey = 0x6B39DAC7; // bytes C7 DA 39 6B
+constexpr std::size_t PasswordOffset = 0x42;
+constexpr std::size_t PasswordLength = 40;
+constexpr std::size_t CreationDateOffset = 0x72;
+constexpr qsizetype CacheCapacity = 4096; // pages, 16 MiB
+
+quint16 U16(const quint8* p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+
+quint32 U32(const quint8* p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+double F64(const quint8* p)
+{
+    quint64 n = 0;
+    for (int i = 7; i >= 0; --i)
+        n = (n << 8) | p[i];
+    double d;
+    std::memcpy(&d, &n, sizeof d);
+    return d;
+}
+
+} // namespace
+
+CJetFile::CJetFile() = default;
+CJetFile::~CJetFile() = default;
+
+void CJetFile::ThrowDamaged(const QString& strWhat) const
+{
+    throw CDbError(DbCode::Fail, u"The database file is damaged: %1."_s.arg(strWhat));
+}
+
+QString CJetFile::DecodePassword(const quint8* pHeader)
+{
+    const double dCreated = F64(pHeader + CreationDateOffset);
+    // The mask is the creation date's integer part; a date outside 32 bits cannot come from a real file.
+    qint32 nMask = 0;
+    if (std::isfinite(dCreated) && dCreated > std::numeric_limits<qint32>::min()
+        && dCreated < std::numeric_limits<qint32>::max())
+        nMask = static_cast<qint32>(dCreated);
+    const quint32 nMaskBits = static_cast<quint32>(nMask);
+    quint8 bytes[PasswordLength];
+    for (std::size_t i = 0; i < PasswordLength; ++i)
+        bytes[i] = pHeader[PasswordOffset + i] ^ quint8(nMaskBits >> (8 * (i % 4)));
+    QString str;
+    for (std::size_t i = 0; i + 1 < PasswordLength; i += 2) {
+        const char16_t ch = char16_t(bytes[i] | (bytes[i + 1] << 8));
+        if (ch == 0)
+            break;
+        str.append(QChar(ch));
+    }
+    return str;
+}
+
+void CJetFile::Open(const QString& strPath, const std::optional<QString>& password)
+{
+    Close();
+    m_file.setFileName(strPath);
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        throw CDbError(DbCode::Fail,
+                       u"The file '%1' cannot be opened for reading: %2."_s.arg(strPath, m_file.errorString()));
+    }
+    m_strPath = strPath;
+    try {
+        m_nFileSize = m_file.size();
+        CJetPage header {};
+        if (m_nFileSize < PageSize || m_file.read(reinterpret_cast<char*>(header.data()), PageSize) != PageSize)
+            throw CDbError(DbCode::Fail, u"The file is not a Jet database: it is too short."_s);
+        static const char signatureJet[] = "Standard Jet DB";
+        static const char signatureAce[] = "Standard ACE DB";
+        const bool bJet = std::memcmp(header.data() + 4, signatureJet, 15) == 0;
+        const bool bAce = std::memcmp(header.data() + 4, signatureAce, 15) == 0;
+        if (header[0] != 0x00 || header[1] != 0x01 || header[2] != 0 || header[3] != 0 || !(bJet || bAce))
+            throw CDbError(DbCode::Fail, u"The file is not a Jet database."_s);
+        const quint8 nVersion = header[0x14];
+        if (nVersion == 0x00) {
+            throw CDbError(DbCode::Fail,
+                           u"The file is a Jet 3 database (Access 97); only Jet 4.0 databases can be read."_s);
+        }
+        if (nVersion != 0x01 || bAce) {
+            throw CDbError(
+                DbCode::Fail,
+                u"The file is a database of a newer format (version %1); only Jet 4.0 databases can be read."_s.arg(
+                    nVersion));
+        }
+        CRc4::Apply(HeaderMaskKey, header.data() + HeaderMaskOffset, HeaderMaskLength);
+        m_nCodePage = U16(header.data() + 0x3C);
+        m_nDatabaseKey = U32(header.data() + 0x3E);
+        m_dCreationDate = F64(header.data() + CreationDateOffset);
+        m_strPassword = DecodePassword(header.data());
+        m_nPageCount = quint32(std::min<qint64>(m_nFileSize / PageSize, std::numeric_limits<quint32>::max()));
+
+        if (!m_strPassword.isEmpty() && (!password || *password != m_strPassword))
+            throw CDbError(DbCode::AuthenticationFailed, u"Not a valid password."_s);
+
+        // The catalog must be readable, or the file is of no use.
+        LoadCatalog();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void CJetFile::Close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_strPath.clear();
+    m_nFileSize = 0;
+    m_nPageCount = 0;
+    m_nDatabaseKey = 0;
+    m_strPassword.clear();
+    m_cache.clear();
+    m_bCatalogLoaded = false;
+    m_catalog.clear();
+    m_catalogNames.clear();
+    m_tableDefs.clear();
+}
+
+void CJetFile::Refresh()
+{
+    if (!m_file.isOpen())
+        throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+    m_cache.clear();
+    m_tableDefs.clear();
+    m_bCatalogLoaded = false;
+    m_catalog.clear();
+    m_catalogNames.clear();
+    m_nFileSize = m_file.size();
+    m_nPageCount = quint32(std::min<qint64>(m_nFileSize / PageSize, std::numeric_limits<quint32>::max()));
+}
+
+CJetPageRef CJetFile::ReadPage(quint32 nPage)
+{
+    if (!m_file.isOpen())
+        throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+    if (nPage >= m_nPageCount)
+        ThrowDamaged(u"page %1 lies beyond the end of the file"_s.arg(nPage));
+    if (const auto it = m_cache.constFind(nPage); it != m_cache.constEnd())
+        return *it;
+
+    auto pPage = std::make_shared<CJetPage>();
+    if (!m_file.seek(qint64(nPage) * PageSize)
+        || m_file.read(reinterpret_cast<char*>(pPage->data()), PageSize) != PageSize) {
+        throw CDbError(DbCode::Fail, u"Page %1 of the file cannot be read: %2."_s.arg(nPage).arg(m_file.errorString()));
+    }
+    if (m_nDatabaseKey != 0 && nPage > 0)
+        CRc4::Apply(m_nDatabaseKey ^ nPage, pPage->data(), PageSize);
+
+    if (m_cache.size() >= CacheCapacity)
+        m_cache.clear();
+    m_cache.insert(nPage, pPage);
+    return pPage;
+}
+
+CJetFile::CRowSpan CJetFile::RowOnPage(const CJetPage& page, int nRow, quint32 nPage)
+{
+    const int nRows = U16(page.data() + 12);
+    if (nRow < 0 || nRow >= nRows || 14 + 2 * nRows > PageSize) {
+        throw CDbError(DbCode::Fail,
+                       u"The database file is damaged: row %1 of page %2 does not exist."_s.arg(nRow).arg(nPage));
+    }
+    const std::size_t nStart = U16(page.data() + 14 + 2 * nRow) & 0x1FFF;
+    const std::size_t nEnd = nRow == 0 ? PageSize : (U16(page.data() + 14 + 2 * (nRow - 1)) & 0x1FFF);
+    if (nStart < std::size_t(14 + 2 * nRows) || nStart > nEnd || nEnd > std::size_t(PageSize)) {
+        throw CDbError(DbCode::Fail,
+                       u"The database file is damaged: row %1 of page %2 has a bad offset."_s.arg(nRow).arg(nPage));
+    }
+    return {page.data() + nStart, nEnd - nStart};
+}
+
+qint64 CJetFile::LongValueLength(const quint8* pField, std::size_t nLength)
+{
+    if (nLength < 12)
+        return 0;
+    return U32(pField) & 0x3FFFFFFF;
+}
+
+QByteArray CJetFile::ReadLongValue(const quint8* pField, std::size_t nLength)
+{
+    if (nLength == 0)
+        return QByteArray();
+    if (nLength < 12)
+        ThrowDamaged(u"a long value header is too short"_s);
+    const quint32 nHeader = U32(pField);
+    const qint64 nTotal = nHeader & 0x3FFFFFFF;
+    const quint32 nFlags = nHeader & 0xC0000000u;
+    const quint32 nPointer = U32(pField + 4);
+
+    if (nFlags == 0x80000000u) {
+        if (std::size_t(nTotal) > nLength - 12)
+            ThrowDamaged(u"an inline long value is longer than its row"_s);
+        return QByteArray(reinterpret_cast<const char*>(pField + 12), qsizetype(nTotal));
+    }
+    if (nFlags == 0xC0000000u)
+        ThrowDamaged(u"a long value has unknown flags"_s);
+    // A value cannot be longer than the file that holds it; this bounds the memory a bad length can ask for.
+    if (nTotal > m_nFileSize)
+        ThrowDamaged(u"a long value is longer than the file"_s);
+    if (nTotal == 0)
+        return QByteArray();
+
+    if (nFlags == 0x40000000u) {
+        const CJetPageRef pPage = ReadPage(nPointer >> 8);
+        if ((*pPage)[0] != 0x01)
+            ThrowDamaged(u"a long value points to a page that holds no data"_s);
+        const CRowSpan row = RowOnPage(*pPage, int(nPointer & 0xFF), nPointer >> 8);
+        if (std::size_t(nTotal) > row.nLength)
+            ThrowDamaged(u"a long value is longer than its row"_s);
+        return QByteArray(reinterpret_cast<const char*>(row.pData), qsizetype(nTotal));
+    }
+
+    // A chain of rows, each beginning with the pointer to the next.
+    QByteArray value;
+    value.reserve(qsizetype(nTotal));
+    QSet<quint32> visited;
+    quint32 nNext = nPointer;
+    while (value.size() < nTotal) {
+        if (nNext == 0)
+            ThrowDamaged(u"a long value chain ends early"_s);
+        if (visited.contains(nNext))
+            ThrowDamaged(u"a long value chain runs in a loop"_s);
+        visited.insert(nNext);
+        const CJetPageRef pPage = ReadPage(nNext >> 8);
+        if ((*pPage)[0] != 0x01)
+            ThrowDamaged(u"a long value points to a page that holds no data"_s);
+        const CRowSpan row = RowOnPage(*pPage, int(nNext & 0xFF), nNext >> 8);
+        if (row.nLength < 4)
+            ThrowDamaged(u"a long value chain has a short link"_s);
+        const qint64 nPiece = std::min<qint64>(qint64(row.nLength - 4), nTotal - value.size());
+        value.append(reinterpret_cast<const char*>(row.pData + 4), qsizetype(nPiece));
+        nNext = U32(row.pData);
+    }
+    return value;
+}
+
+void CJetFile::LoadCatalog()
+{
+    if (m_bCatalogLoaded)
+        return;
+    m_catalog.clear();
+    m_catalogNames.clear();
+    auto pCatalog = CJetTableDef::Read(*this, 2, u"MSysObjects"_s);
+    const int nId = pCatalog->FindColumn(u"Id"_s);
+    const int nName = pCatalog->FindColumn(u"Name"_s);
+    const int nType = pCatalog->FindColumn(u"Type"_s);
+    if (nId < 0 || nName < 0 || nType < 0)
+        ThrowDamaged(u"the catalog lacks the columns Id, Name or Type"_s);
+    CJetRowCursor cursor(*this, pCatalog);
+    while (cursor.Next()) {
+        const CDbVariant type = cursor.Value(nType);
+        const CDbVariant id = cursor.Value(nId);
+        const CDbVariant name = cursor.Value(nName);
+        // Type 1 is a local table; the high bit marks system objects of the same kind.
+        if (!type.IsInteger() || (type.IntegerValue() & 0x7F) != 1 || !id.IsInteger() || !name.IsText())
+            continue;
+        const QString strKey = name.TextValue().toCaseFolded();
+        if (m_catalog.contains(strKey))
+            continue;
+        m_catalog.insert(strKey, quint32(id.IntegerValue()) & 0x00FFFFFFu);
+        m_catalogNames.insert(strKey, name.TextValue());
+    }
+    m_tableDefs.insert(2, pCatalog);
+    m_bCatalogLoaded = true;
+}
+
+std::shared_ptr<const CJetTableDef> CJetFile::Table(const QString& strName)
+{
+    LoadCatalog();
+    const QString strKey = strName.toCaseFolded();
+    const auto it = m_catalog.constFind(strKey);
+    if (it == m_catalog.constEnd()) {
+        throw CDbError(DbCode::NoSuchTable, u"The table '%1' does not exist in the database."_s.arg(strName));
+    }
+    if (const auto def = m_tableDefs.constFind(*it);
+        def != m_tableDefs.constEnd() && (*def)->Name() == m_catalogNames.value(strKey))
+        return *def;
+    auto pDef = CJetTableDef::Read(*this, *it, m_catalogNames.value(strKey));
+    m_tableDefs.insert(*it, pDef);
+    return pDef;
+}
+
+QStringList CJetFile::TableNames()
+{
+    LoadCatalog();
+    QStringList names = m_catalogNames.values();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Every German text of the user interface, keyed by its resource id, and the system's message texts
+// for the result codes the database layer raises. No other source file holds user-visible German text.
+class CStringTable
+{
+public:
+    // The text of string nId; empty when there is no such string. Placeholders are %1, %2, ...
+    static QString LoadString(int nId);
+    static bool LoadString(int nId, QString& strOut);
+
+    // The system's message text for a result code (with the line break a system text ends with);
+    // empty when the system has no text for it.
+    static QString SystemMessage(quint32 nCode);
+};
