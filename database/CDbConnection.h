@@ -18,6 +18,11 @@ public:
     // Throws CDbError: AuthenticationFailed when the file has a password and the given one (or none)
     // differs; Fail when the file cannot be read or is no Jet 4.0 database.
     void Open(const QString& strPath, const std::optional<QString>& password = std::nullopt);
+    // A database image in memory, for tests and fuzzing.
+    void OpenImage(const QByteArray& image, const std::optional<QString>& password = std::nullopt)
+    {
+        m_file.OpenImage(image, password);
+    }
     bool IsOpen() const { return m_file.IsOpen(); }
     void Close() { m_file.Close(); }
 

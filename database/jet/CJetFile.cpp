@@ -6,6 +6,8 @@
 #include "database/jet/CRc4.h"
 #include "database/jet/JetText.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QSet>
 
 #include <cmath>
@@ -79,16 +81,31 @@ QString CJetFile::DecodePassword(const quint8* pHeader)
 void CJetFile::Open(const QString& strPath, const std::optional<QString>& password)
 {
     Close();
-    m_file.setFileName(strPath);
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        throw CDbError(DbCode::Fail,
-                       u"The file '%1' cannot be opened for reading: %2."_s.arg(strPath, m_file.errorString()));
+    auto pFile = std::make_unique<QFile>(strPath);
+    if (!pFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        throw CDbError(
+            DbCode::Fail, u"The file '%1' cannot be opened for reading: %2."_s.arg(strPath, pFile->errorString()));
     }
+    OpenDevice(std::move(pFile), password);
     m_strPath = strPath;
+}
+
+void CJetFile::OpenImage(const QByteArray& image, const std::optional<QString>& password)
+{
+    Close();
+    auto pBuffer = std::make_unique<QBuffer>();
+    pBuffer->setData(image);
+    pBuffer->open(QIODevice::ReadOnly);
+    OpenDevice(std::move(pBuffer), password);
+}
+
+void CJetFile::OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optional<QString>& password)
+{
+    m_pDevice = std::move(pDevice);
     try {
-        m_nFileSize = m_file.size();
+        m_nFileSize = m_pDevice->size();
         CJetPage header {};
-        if (m_nFileSize < PageSize || m_file.read(reinterpret_cast<char*>(header.data()), PageSize) != PageSize)
+        if (m_nFileSize < PageSize || m_pDevice->read(reinterpret_cast<char*>(header.data()), PageSize) != PageSize)
             throw CDbError(DbCode::Fail, u"The file is not a Jet database: it is too short."_s);
         static const char signatureJet[] = "Standard Jet DB";
         static const char signatureAce[] = "Standard ACE DB";
@@ -127,8 +144,7 @@ void CJetFile::Open(const QString& strPath, const std::optional<QString>& passwo
 
 void CJetFile::Close()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    m_pDevice.reset();
     m_strPath.clear();
     m_nFileSize = 0;
     m_nPageCount = 0;
@@ -143,20 +159,20 @@ void CJetFile::Close()
 
 void CJetFile::Refresh()
 {
-    if (!m_file.isOpen())
+    if (!IsOpen())
         throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
     m_cache.clear();
     m_tableDefs.clear();
     m_bCatalogLoaded = false;
     m_catalog.clear();
     m_catalogNames.clear();
-    m_nFileSize = m_file.size();
+    m_nFileSize = m_pDevice->size();
     m_nPageCount = quint32(std::min<qint64>(m_nFileSize / PageSize, std::numeric_limits<quint32>::max()));
 }
 
 CJetPageRef CJetFile::ReadPage(quint32 nPage)
 {
-    if (!m_file.isOpen())
+    if (!IsOpen())
         throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
     if (nPage >= m_nPageCount)
         ThrowDamaged(u"page %1 lies beyond the end of the file"_s.arg(nPage));
@@ -164,9 +180,10 @@ CJetPageRef CJetFile::ReadPage(quint32 nPage)
         return *it;
 
     auto pPage = std::make_shared<CJetPage>();
-    if (!m_file.seek(qint64(nPage) * PageSize)
-        || m_file.read(reinterpret_cast<char*>(pPage->data()), PageSize) != PageSize) {
-        throw CDbError(DbCode::Fail, u"Page %1 of the file cannot be read: %2."_s.arg(nPage).arg(m_file.errorString()));
+    if (!m_pDevice->seek(qint64(nPage) * PageSize)
+        || m_pDevice->read(reinterpret_cast<char*>(pPage->data()), PageSize) != PageSize) {
+        throw CDbError(
+            DbCode::Fail, u"Page %1 of the file cannot be read: %2."_s.arg(nPage).arg(m_pDevice->errorString()));
     }
     if (m_nDatabaseKey != 0 && nPage > 0)
         CRc4::Apply(m_nDatabaseKey ^ nPage, pPage->data(), PageSize);

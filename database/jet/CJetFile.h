@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QHash>
 #include <QString>
 
@@ -33,8 +33,10 @@ public:
     // Opens the file read-only and checks its header. When the file carries a database password, the
     // given password must equal it exactly; otherwise throws the authentication error.
     void Open(const QString& strPath, const std::optional<QString>& password);
+    // The same for a file image in memory (tests and fuzzing).
+    void OpenImage(const QByteArray& image, const std::optional<QString>& password);
     void Close();
-    bool IsOpen() const { return m_file.isOpen(); }
+    bool IsOpen() const { return m_pDevice && m_pDevice->isOpen(); }
     const QString& Path() const { return m_strPath; }
 
     // Forgets cached pages and table definitions and takes the file size anew, so that a read after
@@ -77,7 +79,9 @@ private:
     void LoadCatalog();
     [[noreturn]] void ThrowDamaged(const QString& strWhat) const;
 
-    QFile m_file;
+    void OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optional<QString>& password);
+
+    std::unique_ptr<QIODevice> m_pDevice;
     QString m_strPath;
     qint64 m_nFileSize = 0;
     quint32 m_nPageCount = 0;
