@@ -20,3 +20,8 @@ if(ZETTRA_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(zettra_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+if(ZETTRA_BUILD_FUZZ)
+    # Coverage for libFuzzer in every library; only the fuzz targets link libFuzzer's main.
+    target_compile_options(zettra_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
