@@ -4,7 +4,7 @@
 #include "database/CDbError.h"
 #include "database/CJetLike.h"
 #include "database/jet/CJetRowCursor.h"
-#include "database/jet/CJetTableDef.h"
+#include "database/jet/CJetTable.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +21,7 @@ void CDbRecordset::Open(const QString& strSource, CDbConnection& connection, ECu
     CJetFile& file = connection.File();
     // See what other programs wrote since the last read.
     file.Refresh();
-    std::shared_ptr<const CJetTableDef> pTable = file.Table(statement.Table());
+    std::shared_ptr<const CJetTable> pTable = file.Table(statement.Table());
 
     auto columnOf = [&](const QString& strName) {
         const int nColumn = pTable->FindColumn(strName);

@@ -11,6 +11,9 @@ public:
     static QString LoadString(int nId);
     static bool LoadString(int nId, QString& strOut);
 
+    // The text of a control of a dialog resource; control 0 is the dialog's title, -1 its unnamed label.
+    static QString DialogText(int nDialogId, int nControlId);
+
     // The system's message text for a result code (with the line break a system text ends with);
     // empty when the system has no text for it.
     static QString SystemMessage(quint32 nCode);

@@ -2,7 +2,7 @@
 
 #include "database/CDbError.h"
 #include "database/jet/CJetRowCursor.h"
-#include "database/jet/CJetTableDef.h"
+#include "database/jet/CJetTable.h"
 #include "database/jet/CRc4.h"
 #include "database/jet/JetText.h"
 
@@ -83,8 +83,8 @@ void CJetFile::Open(const QString& strPath, const std::optional<QString>& passwo
     Close();
     auto pFile = std::make_unique<QFile>(strPath);
     if (!pFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        throw CDbError(
-            DbCode::Fail, u"The file '%1' cannot be opened for reading: %2."_s.arg(strPath, pFile->errorString()));
+        throw CDbError(DbCode::Fail,
+                       u"The file '%1' cannot be opened for reading: %2."_s.arg(strPath, pFile->errorString()));
     }
     OpenDevice(std::move(pFile), password);
     m_strPath = strPath;
@@ -182,8 +182,8 @@ CJetPageRef CJetFile::ReadPage(quint32 nPage)
     auto pPage = std::make_shared<CJetPage>();
     if (!m_pDevice->seek(qint64(nPage) * PageSize)
         || m_pDevice->read(reinterpret_cast<char*>(pPage->data()), PageSize) != PageSize) {
-        throw CDbError(
-            DbCode::Fail, u"Page %1 of the file cannot be read: %2."_s.arg(nPage).arg(m_pDevice->errorString()));
+        throw CDbError(DbCode::Fail,
+                       u"Page %1 of the file cannot be read: %2."_s.arg(nPage).arg(m_pDevice->errorString()));
     }
     if (m_nDatabaseKey != 0 && nPage > 0)
         CRc4::Apply(m_nDatabaseKey ^ nPage, pPage->data(), PageSize);
@@ -281,7 +281,7 @@ void CJetFile::LoadCatalog()
         return;
     m_catalog.clear();
     m_catalogNames.clear();
-    auto pCatalog = CJetTableDef::Read(*this, 2, u"MSysObjects"_s);
+    auto pCatalog = CJetTable::Read(*this, 2, u"MSysObjects"_s);
     const int nId = pCatalog->FindColumn(u"Id"_s);
     const int nName = pCatalog->FindColumn(u"Name"_s);
     const int nType = pCatalog->FindColumn(u"Type"_s);
@@ -305,7 +305,7 @@ void CJetFile::LoadCatalog()
     m_bCatalogLoaded = true;
 }
 
-std::shared_ptr<const CJetTableDef> CJetFile::Table(const QString& strName)
+std::shared_ptr<const CJetTable> CJetFile::Table(const QString& strName)
 {
     LoadCatalog();
     const QString strKey = strName.toCaseFolded();
@@ -316,7 +316,7 @@ std::shared_ptr<const CJetTableDef> CJetFile::Table(const QString& strName)
     if (const auto def = m_tableDefs.constFind(*it);
         def != m_tableDefs.constEnd() && (*def)->Name() == m_catalogNames.value(strKey))
         return *def;
-    auto pDef = CJetTableDef::Read(*this, *it, m_catalogNames.value(strKey));
+    auto pDef = CJetTable::Read(*this, *it, m_catalogNames.value(strKey));
     m_tableDefs.insert(*it, pDef);
     return pDef;
 }

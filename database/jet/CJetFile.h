@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 
 #include <array>
 #include <memory>
 #include <optional>
 
-class CJetTableDef;
+class CJetTable;
 
 // One decoded page of a Jet 4.0 file. Shared, so a page stays valid for whoever holds it while the cache
 // moves on.
@@ -54,7 +54,7 @@ public:
     CJetPageRef ReadPage(quint32 nPage);
 
     // The definition of a user or system table, looked up without regard to case; throws NoSuchTable.
-    std::shared_ptr<const CJetTableDef> Table(const QString& strName);
+    std::shared_ptr<const CJetTable> Table(const QString& strName);
     QStringList TableNames();
 
     // Reads a memo or long binary value from its field bytes (the 12-byte header, possibly followed by
@@ -94,7 +94,7 @@ private:
     bool m_bCatalogLoaded = false;
     QHash<QString, quint32> m_catalog; // case-folded table name -> definition page
     QHash<QString, QString> m_catalogNames; // case-folded -> name as stored
-    QHash<quint32, std::shared_ptr<const CJetTableDef>> m_tableDefs;
+    QHash<quint32, std::shared_ptr<const CJetTable>> m_tableDefs;
 
     friend class CJetRowCursor;
 };

@@ -1,7 +1,7 @@
 #include "database/jet/CJetRowCursor.h"
 
 #include "database/CDbError.h"
-#include "database/jet/CJetTableDef.h"
+#include "database/jet/CJetTable.h"
 #include "database/jet/JetText.h"
 
 #include <cstring>
@@ -112,7 +112,7 @@ std::size_t FixedSize(const CJetColumn& column)
 
 } // namespace
 
-CJetRowCursor::CJetRowCursor(CJetFile& file, std::shared_ptr<const CJetTableDef> pTable)
+CJetRowCursor::CJetRowCursor(CJetFile& file, std::shared_ptr<const CJetTable> pTable)
     : m_file(file)
     , m_pTable(std::move(pTable))
     , m_pages(m_pTable->DataPages(file))

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class CJetTableDef;
+class CJetTable;
 
 // Walks the live rows of one table in physical order: data pages in file order, rows in slot order.
 // Deleted rows and overflow pointers are skipped; a row moved to another page is read where it lies.
@@ -13,12 +13,12 @@ class CJetTableDef;
 class CJetRowCursor
 {
 public:
-    CJetRowCursor(CJetFile& file, std::shared_ptr<const CJetTableDef> pTable);
+    CJetRowCursor(CJetFile& file, std::shared_ptr<const CJetTable> pTable);
 
     // Moves to the next row; false when there is none.
     bool Next();
 
-    const CJetTableDef& Table() const { return *m_pTable; }
+    const CJetTable& Table() const { return *m_pTable; }
 
     CDbVariant Value(int nColumn) const;
     // Byte length of a long value (memo text in bytes as stored), or of a plain value; -1 for NULL.
@@ -37,7 +37,7 @@ private:
     [[noreturn]] void ThrowDamagedRow() const;
 
     CJetFile& m_file;
-    std::shared_ptr<const CJetTableDef> m_pTable;
+    std::shared_ptr<const CJetTable> m_pTable;
     QList<quint32> m_pages;
     qsizetype m_nPageIndex = -1;
     quint32 m_nPage = 0;

@@ -66,7 +66,8 @@ private slots:
             QSKIP("The shared reference databases are not present.");
         QFETCH(QString, name);
         QFETCH(QString, password);
-        const CResult result = Run({u"dump"_s, ReferenceDir() + u'/' + name + u".zdb"_s}, password, !password.isEmpty());
+        const CResult result =
+            Run({u"dump"_s, ReferenceDir() + u'/' + name + u".zdb"_s}, password, !password.isEmpty());
         QCOMPARE(result.nExit, 0);
         QJsonParseError error {};
         const QJsonDocument doc = QJsonDocument::fromJson(result.out, &error);
@@ -113,9 +114,9 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("text file") << QByteArray("Hallo Welt\n").repeated(1000) << QByteArray("not a Jet database");
         QTest::newRow("empty file") << QByteArray() << QByteArray("too short");
-        QTest::newRow("jet 3 header")
-            << (QByteArray::fromHex("00010000") + "Standard Jet DB" + QByteArray(1, '\0') + QByteArray(4096 - 20, '\0'))
-            << QByteArray("Jet 3");
+        QTest::newRow("jet 3 header") << (QByteArray::fromHex("00010000") + "Standard Jet DB" + QByteArray(1, '\0')
+                                          + QByteArray(4096 - 20, '\0'))
+                                      << QByteArray("Jet 3");
     }
 
     void failuresReportAndExitTwo()
@@ -133,7 +134,7 @@ private slots:
         QVERIFY(result.err.contains("Location: #0001"));
         // Nothing was written to or beside the file.
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QString::fromLatin1(QTest::currentDataTag())).size(),
-            1);
+                 1);
     }
 
     void missingFileExitsTwo()

@@ -61,7 +61,7 @@ private slots:
         ReportDatabaseError(CDbError(0x80040E37u, u"No table."_s, u"Engine"_s), u"#0140"_s);
         QCOMPARE(m_sink.requests.size(), 1);
         QCOMPARE(m_sink.requests[0].strText,
-            u"Engine\r\nNo table.\r\nIDispatch error #3127\r\n0x80040E37\r\nLocation: #0140"_s);
+                 u"Engine\r\nNo table.\r\nIDispatch error #3127\r\n0x80040E37\r\nLocation: #0140"_s);
         QCOMPARE(m_sink.requests[0].icon, CMessageBox::EIcon::Stop);
         QCOMPARE(m_sink.requests[0].buttons, CMessageBox::EButtons::Ok);
     }

@@ -20,23 +20,21 @@ private slots:
         // Conditions as "column op literal", joined by " | ".
         QTest::addColumn<QString>("conditions");
 
-        QTest::newRow("property") << u"SELECT [Value] FROM [Properties] WHERE [Field]='Version'"_s
-                                  << u"Properties"_s << QStringList {u"Value"_s} << u"Field = Version"_s;
+        QTest::newRow("property") << u"SELECT [Value] FROM [Properties] WHERE [Field]='Version'"_s << u"Properties"_s
+                                  << QStringList {u"Value"_s} << u"Field = Version"_s;
         QTest::newRow("rich text") << u"SELECT [RichText] FROM [Cards] WHERE [CardId]='{A-1}'"_s << u"Cards"_s
                                    << QStringList {u"RichText"_s} << u"CardId = {A-1}"_s;
         QTest::newRow("search, two terms")
             << u"SELECT [CardId] FROM [Cards] WHERE [PlainText] LIKE '%anna%' OR [PlainText] LIKE '%bern%'"_s
             << u"Cards"_s << QStringList {u"CardId"_s} << u"PlainText LIKE %anna% | PlainText LIKE %bern%"_s;
         QTest::newRow("doubled quote") << u"SELECT [CardId] FROM [Cards] WHERE [PlainText] LIKE '%O''Neil%'"_s
-                                       << u"Cards"_s << QStringList {u"CardId"_s}
-                                       << u"PlainText LIKE %O'Neil%"_s;
+                                       << u"Cards"_s << QStringList {u"CardId"_s} << u"PlainText LIKE %O'Neil%"_s;
         QTest::newRow("keywords in literal")
             << u"SELECT [Value] FROM [Properties] WHERE [Field]=' OR 1=1 FROM x; DROP'"_s << u"Properties"_s
             << QStringList {u"Value"_s} << u"Field =  OR 1=1 FROM x; DROP"_s;
         QTest::newRow("bare names, lower case") << u"select Value, Field from Properties"_s << u"Properties"_s
                                                 << QStringList {u"Value"_s, u"Field"_s} << QString();
-        QTest::newRow("trailing semicolon") << u"SELECT [a] FROM [t];"_s << u"t"_s << QStringList {u"a"_s}
-                                            << QString();
+        QTest::newRow("trailing semicolon") << u"SELECT [a] FROM [t];"_s << u"t"_s << QStringList {u"a"_s} << QString();
         QTest::newRow("name with blank") << u"SELECT [My Col] FROM [My Table]"_s << u"My Table"_s
                                          << QStringList {u"My Col"_s} << QString();
     }
@@ -52,8 +50,8 @@ private slots:
         QCOMPARE(statement.Columns(), columns);
         QStringList parts;
         for (const auto& c : statement.Conditions()) {
-            parts.append(c.strColumn
-                + (c.op == CDbStatement::CCondition::EOperator::Like ? u" LIKE "_s : u" = "_s) + c.strLiteral);
+            parts.append(c.strColumn + (c.op == CDbStatement::CCondition::EOperator::Like ? u" LIKE "_s : u" = "_s)
+                         + c.strLiteral);
         }
         QCOMPARE(parts.join(u" | "_s), conditions);
     }
@@ -100,8 +98,8 @@ private slots:
     void quotedValuesStayLiterals()
     {
         QFETCH(QString, value);
-        const CDbStatement statement
-            = CDbStatement::Parse(u"SELECT [Value] FROM [Properties] WHERE [Field]="_s + CDbStatement::Quote(value));
+        const CDbStatement statement =
+            CDbStatement::Parse(u"SELECT [Value] FROM [Properties] WHERE [Field]="_s + CDbStatement::Quote(value));
         QCOMPARE(statement.Conditions().size(), 1);
         QCOMPARE(statement.Conditions()[0].strLiteral, value);
     }

@@ -81,8 +81,8 @@ private slots:
                 for (qsizetype c = 0; c < rows[r].size(); ++c) {
                     QString strWhy;
                     QVERIFY2(CMdbExport::Matches(rows[r][c], expected[r + 1][c], &strWhy),
-                        qPrintable(u"%1 row %2 column %3 (%4): %5"_s.arg(strTable).arg(r).arg(c)
-                                       .arg(expected[0][c].strText, strWhy)));
+                             qPrintable(u"%1 row %2 column %3 (%4): %5"_s.arg(strTable).arg(r).arg(c).arg(
+                                 expected[0][c].strText, strWhy)));
                 }
             }
         }
@@ -99,8 +99,7 @@ private slots:
         QTest::newRow("2003, right") << u"mdbreader_V2003_with-password.mdb"_s << true << u"password"_s << true;
         QTest::newRow("2000, none") << u"mdbreader_V2000_with-password.mdb"_s << true << u"<none>"_s << false;
         QTest::newRow("2000, empty") << u"mdbreader_V2000_with-password.mdb"_s << true << QString() << false;
-        QTest::newRow("2000, other case") << u"mdbreader_V2000_with-password.mdb"_s << true << u"Password"_s
-                                          << false;
+        QTest::newRow("2000, other case") << u"mdbreader_V2000_with-password.mdb"_s << true << u"Password"_s << false;
         QTest::newRow("2003, prefix") << u"mdbreader_V2003_with-password.mdb"_s << true << u"passwor"_s << false;
         QTest::newRow("no password, none") << u"mdbreader_V2000_no-password.mdb"_s << false << u"<none>"_s << true;
         QTest::newRow("no password, any") << u"mdbreader_V2000_no-password.mdb"_s << false << u"x"_s << true;

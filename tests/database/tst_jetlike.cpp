@@ -55,10 +55,7 @@ private slots:
         QCOMPARE(CJetLike(pattern).Match(text), matches);
     }
 
-    void unclosedBracketIsRefused()
-    {
-        QVERIFY_THROWS_EXCEPTION(CDbError, CJetLike(u"%[abc%"_s));
-    }
+    void unclosedBracketIsRefused() { QVERIFY_THROWS_EXCEPTION(CDbError, CJetLike(u"%[abc%"_s)); }
 };
 
 QTEST_GUILESS_MAIN(TestJetLike)

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
                 // The statement path too, with a LIKE over the first column.
                 const QString strColumn = rs.Field(0).Name();
                 rs.Open(u"SELECT [%1] FROM [%2] WHERE [%1] LIKE '%a[_]%' OR [%1]='x'"_s.arg(strColumn, strTable),
-                    connection);
+                        connection);
                 while (!rs.IsEOF())
                     rs.MoveNext();
             }

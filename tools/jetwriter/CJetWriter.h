@@ -74,6 +74,15 @@ struct CJetWriterOptions
     quint8 nVersionByte = 0x01;
 };
 
+// A memo or long binary value that was stored outside its row.
+struct CJetLongValueLayout
+{
+    int nRow = 0; // index into CJetTableDef::rows
+    int nColumn = 0; // index into CJetTableDef::columns
+    quint8 nStorage = 0; // 0x40: one LVAL row; 0x00: a chain of LVAL rows
+    QList<quint32> pieces; // (page << 8 | row) of every LVAL row, first piece first
+};
+
 // Where things went in a built file, so that tests can damage exactly one structure.
 struct CJetTableLayout
 {
@@ -83,6 +92,17 @@ struct CJetTableLayout
     QList<quint32> longValuePages; // LVAL pages holding this table's memo and long binary values
     quint32 nUsageMapPage = 0; // the page and row of the table's "used pages" map
     int nUsageMapRow = 0;
+
+    QList<quint32> definitionPages; // the whole next_pg chain, first page first
+    quint32 nFreeMapPage = 0; // the page and row of the table's "pages with free space" map
+    int nFreeMapRow = 0;
+    quint8 nUsageMapType = 0; // 0: bitmap inside the row; 1: the row points to bitmap pages
+    QList<quint32> usageBitmapPages; // type 1 only: the 0x05 pages the map row points to, in map order
+    // Per entry of CJetTableDef::rows, as (page << 8 | row): the slot the row was written to (for an
+    // overflow row the slot holding the 0x4000 pointer), and the slot holding its data (the moved row).
+    QList<quint32> rowSlots;
+    QList<quint32> rowData;
+    QList<CJetLongValueLayout> longValues; // in row order, then column order
 };
 
 struct CJetFileLayout
@@ -90,6 +110,7 @@ struct CJetFileLayout
     quint32 nPageCount = 0;
     CJetTableLayout catalog; // MSysObjects
     QList<CJetTableLayout> tables; // in the order they were added
+    QList<quint32> usageMapPages; // data pages (owner 0) holding every table's two usage-map rows
 };
 
 class CJetWriter

@@ -1,4 +1,4 @@
-#include "database/jet/CJetTableDef.h"
+#include "database/jet/CJetTable.h"
 
 #include "database/CDbError.h"
 #include "database/jet/CJetFile.h"
@@ -34,7 +34,7 @@ quint32 U32(const quint8* p)
 
 } // namespace
 
-std::shared_ptr<const CJetTableDef> CJetTableDef::Read(CJetFile& file, quint32 nPage, const QString& strName)
+std::shared_ptr<const CJetTable> CJetTable::Read(CJetFile& file, quint32 nPage, const QString& strName)
 {
     // A definition may continue on further pages; their contents follow the first page's, each without
     // its 8-byte page header.
@@ -58,7 +58,7 @@ std::shared_ptr<const CJetTableDef> CJetTableDef::Read(CJetFile& file, quint32 n
     const quint8* p = reinterpret_cast<const quint8*>(buffer.constData());
     const std::size_t nSize = std::size_t(buffer.size());
 
-    auto pDef = std::make_shared<CJetTableDef>();
+    auto pDef = std::make_shared<CJetTable>();
     pDef->m_strName = strName;
     pDef->m_nPage = nPage;
     pDef->m_nRowCount = U32(p + 16);
@@ -105,7 +105,7 @@ std::shared_ptr<const CJetTableDef> CJetTableDef::Read(CJetFile& file, quint32 n
     return pDef;
 }
 
-int CJetTableDef::FindColumn(const QString& strName) const
+int CJetTable::FindColumn(const QString& strName) const
 {
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].strName.compare(strName, Qt::CaseInsensitive) == 0)
@@ -114,7 +114,7 @@ int CJetTableDef::FindColumn(const QString& strName) const
     return -1;
 }
 
-QList<quint32> CJetTableDef::DataPages(CJetFile& file) const
+QList<quint32> CJetTable::DataPages(CJetFile& file) const
 {
     const quint32 nMapPage = m_nUsedPages >> 8;
     const int nMapRow = int(m_nUsedPages & 0xFF);

@@ -42,10 +42,10 @@ inline constexpr quint8 BigInt = 0x13;
 } // namespace JetType
 
 // The definition of one table, read from its table-definition page(s).
-class CJetTableDef
+class CJetTable
 {
 public:
-    static std::shared_ptr<const CJetTableDef> Read(CJetFile& file, quint32 nPage, const QString& strName);
+    static std::shared_ptr<const CJetTable> Read(CJetFile& file, quint32 nPage, const QString& strName);
 
     const QString& Name() const { return m_strName; }
     quint32 DefinitionPage() const { return m_nPage; }

@@ -1,0 +1,298 @@
+#include "database/CCardDatabase.h"
+
+#include "database/CAttachment.h"
+#include "database/CCard.h"
+#include "database/CDbConnection.h"
+#include "database/CDbError.h"
+#include "database/CDbRecordset.h"
+#include "database/CDbStatement.h"
+#include "database/CFolder.h"
+#include "database/CMessageBox.h"
+#include "database/CPasswordPrompt.h"
+#include "database/CWaitCursor.h"
+#include "database/DatabaseErrorReport.h"
+#include "resources/CStringTable.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+COleDateTime ReadDate(const CDbVariant& value)
+{
+    double dDate = 0;
+    if (value.Type() == CDbVariant::EType::Date)
+        return COleDateTime::Valid(value.DoubleValue());
+    if (!value.IsNull() && value.ToDate(dDate))
+        return COleDateTime::Valid(dDate);
+    return {};
+}
+
+QString TextOrEmpty(const CDbVariant& value)
+{
+    QString str;
+    value.ToText(str);
+    return str;
+}
+
+// Reads up to four dot-separated integers as "%d.%d.%d.%d" would; missing numbers are 0.
+int SchemaMajorVersion(const QString& strVersion)
+{
+    qsizetype i = 0;
+    while (i < strVersion.size() && strVersion[i].isSpace())
+        ++i;
+    bool bNegative = false;
+    if (i < strVersion.size() && (strVersion[i] == u'-' || strVersion[i] == u'+'))
+        bNegative = strVersion[i++] == u'-';
+    qint64 nValue = 0;
+    bool bDigits = false;
+    while (i < strVersion.size() && strVersion[i].isDigit() && strVersion[i].unicode() < 0x80) {
+        nValue = std::min<qint64>(nValue * 10 + (strVersion[i].unicode() - u'0'), 0x7FFFFFFF);
+        bDigits = true;
+        ++i;
+    }
+    if (!bDigits)
+        return 0;
+    return int(bNegative ? -nValue : nValue);
+}
+
+} // namespace
+
+CCardDatabase::CCardDatabase()
+{
+    m_mapEntries.reserve(17);
+    m_mapAttachments.reserve(17);
+}
+
+CCardDatabase::~CCardDatabase()
+{
+    DeleteContents();
+}
+
+void CCardDatabase::DeleteContents()
+{
+    m_pRootFolder = nullptr;
+    qDeleteAll(m_mapEntries);
+    m_mapEntries.clear();
+    qDeleteAll(m_mapAttachments);
+    m_mapAttachments.clear();
+    qDeleteAll(m_replacedEntries);
+    m_replacedEntries.clear();
+    qDeleteAll(m_replacedAttachments);
+    m_replacedAttachments.clear();
+}
+
+bool CCardDatabase::IsOpen() const
+{
+    return m_pConnection && m_pConnection->IsOpen();
+}
+
+bool CCardDatabase::Open(const QString& strPath)
+{
+    CWaitCursor wait;
+    if (!QFileInfo::exists(strPath)) {
+        CMessageBox::Show(CStringTable::LoadString(113).arg(strPath), CMessageBox::EIcon::Exclamation);
+        return false;
+    }
+
+    auto pConnection = std::make_unique<CDbConnection>();
+    QString strPassword;
+    for (;;) {
+        try {
+            pConnection->Open(strPath, strPassword.isEmpty() ? std::nullopt : std::optional<QString>(strPassword));
+            break;
+        } catch (const CDbError& error) {
+            if (error.Code() == DbCode::AuthenticationFailed) {
+                if (!CPasswordPrompt::AskPassword(QFileInfo(strPath).fileName(), strPassword))
+                    return false;
+                continue;
+            }
+            if (error.Code() == DbCode::ProviderNotFound) {
+                CMessageBox::Show(CStringTable::LoadString(110), CMessageBox::EIcon::Stop);
+                return false;
+            }
+            ReportDatabaseError(error, u"#0001"_s);
+            return false;
+        } catch (const std::exception&) {
+            ReportUnknownError(u"#0002"_s);
+            return false;
+        }
+    }
+    m_pConnection = std::move(pConnection);
+    m_strPathName = strPath;
+
+    QString strVersion;
+    if (GetProperty(u"Version"_s, strVersion)) {
+        const int nMajor = SchemaMajorVersion(strVersion);
+        if (nMajor > 4) {
+            CMessageBox::Show(CStringTable::LoadString(nMajor == 5 ? 151 : 150), CMessageBox::EIcon::Exclamation);
+            return false;
+        }
+    }
+    return Load();
+}
+
+bool CCardDatabase::Close()
+{
+    try {
+        if (m_pConnection && m_pConnection->IsOpen())
+            m_pConnection->Close();
+    } catch (const CDbError& error) {
+        ReportDatabaseError(error, u"#0003"_s);
+    } catch (const std::exception&) {
+        ReportUnknownError(u"#0004"_s);
+    }
+    m_pConnection.reset();
+    DeleteContents();
+    m_strPathName.clear();
+    return true;
+}
+
+bool CCardDatabase::Reload()
+{
+    if (!m_pRootFolder)
+        return false;
+    DeleteContents();
+    return Load();
+}
+
+bool CCardDatabase::Load()
+{
+    try {
+        if (!m_pConnection)
+            throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+        // Values repeat: the folder and entry ids of links, the names of the editors. Sharing one copy of
+        // each keeps the model small.
+        QSet<QString> names;
+        auto shared = [&names](const QString& str) {
+            if (str.isEmpty())
+                return str;
+            const auto it = names.constFind(str);
+            if (it != names.constEnd())
+                return *it;
+            names.insert(str);
+            return str;
+        };
+
+        CDbRecordset rs;
+        rs.Open(u"Entries"_s, *m_pConnection, CDbRecordset::ECursorType::ForwardOnly,
+                CDbRecordset::ECommandType::Table);
+        {
+            CDbField fieldId = rs.Field(u"UId"_s);
+            CDbField fieldFolderId = rs.Field(u"FolderId"_s);
+            CDbField fieldPosition = rs.Field(u"Position"_s);
+            CDbField fieldTitle = rs.Field(u"Title"_s);
+            CDbField fieldType = rs.Field(u"Type"_s);
+            CDbField fieldChangedAt = rs.Field(u"ChangedAt"_s);
+            CDbField fieldChangedBy = rs.Field(u"ChangedBy"_s);
+            while (!rs.IsEOF()) {
+                const CDbVariant folderId = fieldFolderId.Value();
+                QString strId = fieldId.Value().ToTextOrThrow();
+                QString strTitle = fieldTitle.Value().ToTextOrThrow();
+                const QString strType = fieldType.Value().ToTextOrThrow();
+                CEntry* pEntry = nullptr;
+                const COleDateTime dtChangedAt = ReadDate(fieldChangedAt.Value());
+                const QString strFolderId = shared(TextOrEmpty(folderId));
+                const QString strChangedBy = shared(TextOrEmpty(fieldChangedBy.Value()));
+                if (strType.compare(u"C"_s, Qt::CaseInsensitive) == 0) {
+                    pEntry =
+                        new CCard(this, strId, strFolderId, fieldPosition.Value(), strTitle, dtChangedAt, strChangedBy);
+                } else if (strType.compare(u"F"_s, Qt::CaseInsensitive) == 0) {
+                    pEntry = new CFolder(this, strId, strFolderId, fieldPosition.Value(), strTitle, dtChangedAt,
+                                         strChangedBy);
+                } else {
+                    pEntry = new CEntry(this, strId, strFolderId, fieldPosition.Value(), strTitle, dtChangedAt,
+                                        strChangedBy);
+                }
+                if (CEntry* pOld = m_mapEntries.value(pEntry->m_strId))
+                    m_replacedEntries.append(pOld);
+                m_mapEntries.insert(pEntry->m_strId, pEntry);
+                if (folderId.IsNull())
+                    m_pRootFolder = dynamic_cast<CFolder*>(pEntry);
+                rs.MoveNext();
+            }
+        }
+        rs.Close();
+
+        for (CEntry* pEntry : std::as_const(m_mapEntries)) {
+            if (pEntry->m_strFolderId.isEmpty())
+                continue;
+            if (auto* pFolder = dynamic_cast<CFolder*>(m_mapEntries.value(pEntry->m_strFolderId))) {
+                pEntry->m_strFolderId = pFolder->m_strId; // share the text
+                pFolder->m_mapChildren.insert(pEntry->m_strId, pEntry);
+            }
+        }
+
+        rs.Open(u"Attachments"_s, *m_pConnection, CDbRecordset::ECursorType::ForwardOnly,
+                CDbRecordset::ECommandType::Table);
+        {
+            CDbField fieldId = rs.Field(u"UId"_s);
+            CDbField fieldEntryId = rs.Field(u"EntryId"_s);
+            CDbField fieldPosition = rs.Field(u"Position"_s);
+            CDbField fieldPathName = rs.Field(u"PathName"_s);
+            CDbField fieldChangedAt = rs.Field(u"ChangedAt"_s);
+            CDbField fieldChangedBy = rs.Field(u"ChangedBy"_s);
+            while (!rs.IsEOF()) {
+                QString strId = fieldId.Value().ToTextOrThrow();
+                QString strEntryId = fieldEntryId.Value().ToTextOrThrow();
+                QString strPathName = fieldPathName.Value().ToTextOrThrow();
+                qint32 nPosition = 0;
+                fieldPosition.Value().ToInt32(nPosition);
+                CEntry* pEntry = m_mapEntries.value(strEntryId);
+                if (pEntry)
+                    strEntryId = pEntry->m_strId;
+                auto* pAttachment =
+                    new CAttachment(this, strId, strEntryId, nPosition, strPathName, ReadDate(fieldChangedAt.Value()),
+                                    shared(TextOrEmpty(fieldChangedBy.Value())));
+                if (CAttachment* pOld = m_mapAttachments.value(pAttachment->m_strId))
+                    m_replacedAttachments.append(pOld);
+                m_mapAttachments.insert(pAttachment->m_strId, pAttachment);
+                if (pEntry)
+                    pEntry->m_mapAttachments.insert(pAttachment->m_strId, pAttachment);
+                rs.MoveNext();
+            }
+        }
+        rs.Close();
+        return true;
+    } catch (const CDbError& error) {
+        ReportDatabaseError(error, u"#0140"_s);
+    } catch (const std::exception&) {
+        ReportUnknownError(u"#0069"_s);
+    }
+    return false;
+}
+
+bool CCardDatabase::GetProperty(const QString& strName, QString& strOut)
+{
+    try {
+        if (!m_pConnection)
+            throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+        CDbRecordset rs;
+        rs.Open(u"SELECT [Value] FROM [Properties] WHERE [Field]="_s + CDbStatement::Quote(strName), *m_pConnection,
+                CDbRecordset::ECursorType::ForwardOnly, CDbRecordset::ECommandType::Text);
+        if (rs.IsEOF())
+            return false;
+        const CDbVariant value = rs.Field(u"Value"_s).Value();
+        strOut = value.IsNull() ? QString() : value.ToTextOrThrow();
+        rs.Close();
+        return true;
+    } catch (const CDbError& error) {
+        ReportDatabaseError(error, u"#0005"_s);
+    } catch (const std::exception&) {
+        ReportUnknownError(u"#0006"_s);
+    }
+    return false;
+}
+
+bool CCardDatabase::GetBaseDir(QString& strOut, bool bRaw)
+{
+    QString strBaseDir;
+    if (!GetProperty(u"BaseDir"_s, strBaseDir))
+        return false;
+    if (!bRaw && strBaseDir.isEmpty())
+        strBaseDir = QFileInfo(m_strPathName).path();
+    strOut = strBaseDir;
+    return true;
+}

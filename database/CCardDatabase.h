@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class CAttachment;
+class CDbConnection;
+class CEntry;
+class CFolder;
+
+// One open card database: the connection and the whole entry tree with its attachments, read at once.
+// Every operation reports its own failures (message box with a location code) and returns false.
+class CCardDatabase
+{
+public:
+    CCardDatabase();
+    ~CCardDatabase();
+    CCardDatabase(const CCardDatabase&) = delete;
+    CCardDatabase& operator=(const CCardDatabase&) = delete;
+
+    // Checks the file, connects (asking for the password while the file refuses it), checks the schema
+    // version and loads everything. False when anything failed or the user cancelled; the reason has
+    // then been shown.
+    bool Open(const QString& strPath);
+    bool IsOpen() const;
+    bool Close();
+    // Reads everything anew on the open connection. Does nothing and returns false without a root.
+    bool Reload();
+    // Reads the Entries and Attachments tables into the maps and builds the tree.
+    bool Load();
+
+    bool GetProperty(const QString& strName, QString& strOut);
+    // The folder relative attachment paths start from. Unless bRaw, an empty stored value means the
+    // folder of the database file. False when the property is absent.
+    bool GetBaseDir(QString& strOut, bool bRaw);
+
+    CEntry* FindEntry(const QString& strId) const { return m_mapEntries.value(strId); }
+    CAttachment* FindAttachment(const QString& strId) const { return m_mapAttachments.value(strId); }
+
+    std::unique_ptr<CDbConnection> m_pConnection;
+    QString m_strPathName;
+    CFolder* m_pRootFolder = nullptr; // not owning
+    QHash<QString, CEntry*> m_mapEntries; // owning
+    QHash<QString, CAttachment*> m_mapAttachments; // owning
+
+private:
+    void DeleteContents();
+
+    // Objects whose id a later row took over; they stay alive until the next reload so that nothing
+    // pointing at them dangles.
+    QList<CEntry*> m_replacedEntries;
+    QList<CAttachment*> m_replacedAttachments;
+};

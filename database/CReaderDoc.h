@@ -1,0 +1,35 @@
+#pragma once
+
+#include "database/CDocument.h"
+
+#include <memory>
+
+class CCardDatabase;
+
+// The document of one open card database. It never modifies anything, so it never asks to be saved.
+class CReaderDoc : public CDocument
+{
+    Q_OBJECT
+
+public:
+    // Command ids the document handles itself.
+    static constexpr int ID_FILE_CLOSE = 145;
+    static constexpr int ID_REFRESH = 32801;
+
+    explicit CReaderDoc(QObject* pParent = nullptr);
+    ~CReaderDoc() override;
+
+    bool OnOpenDocument(const QString& strPath) override;
+    void OnCloseDocument() override;
+    bool IsModified() const override { return false; }
+
+    // Reloads the database and, when that worked, tells every view. True also when there is nothing
+    // open to reload.
+    bool Refresh();
+
+    // The open database; null before a successful open and after closing.
+    CCardDatabase* m_pCardDatabase = nullptr;
+
+private:
+    std::unique_ptr<CCardDatabase> m_pOwnedDatabase;
+};
