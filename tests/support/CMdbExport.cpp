@@ -97,6 +97,13 @@ QString CMdbExport::Format(const CDbVariant& value)
             return QString();
         return dt.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     }
+    case T::Guid: {
+        // mdbtools writes the last two groups of a GUID together, and with "-b hex" the text as hex.
+        QString strGuid = value.TextValue();
+        if (strGuid.size() == 38)
+            strGuid.remove(24, 1);
+        return QString::fromLatin1(strGuid.toLatin1().toHex().toUpper());
+    }
     case T::Text: {
         QString str;
         const QString& strValue = value.TextValue();

@@ -1,0 +1,115 @@
+// Reads the benchmark database with our reader and with mdb-export, side by side in one run:
+//   1. all rows and columns of Entries and Attachments,
+//   2. all PlainText values of Cards.
+// Prints the best of several runs for each, the ratio, and the peak memory of this process.
+//
+// Usage: bench_jetread DATABASE [RUNS]
+
+#include "database/CDbConnection.h"
+#include "database/CDbRecordset.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 ReadTable(CDbConnection& connection, const QString& strTable, const QStringList& columns, qint64& nChars)
+{
+    CDbRecordset rs;
+    if (columns.isEmpty()) {
+        rs.Open(strTable, connection, CDbRecordset::ECursorType::ForwardOnly, CDbRecordset::ECommandType::Table);
+    } else {
+        rs.Open(u"SELECT [%1] FROM [%2]"_s.arg(columns.join(u"], ["_s), strTable), connection);
+    }
+    qint64 nRows = 0;
+    QList<CDbField> fields;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        fields.append(rs.Field(i));
+    while (!rs.IsEOF()) {
+        for (const CDbField& field : fields) {
+            const CDbVariant value = field.Value();
+            nChars += value.TextValue().size();
+        }
+        ++nRows;
+        rs.MoveNext();
+    }
+    return nRows;
+}
+
+double BestOf(int nRuns, const std::function<void()>& run)
+{
+    double dBest = 1e300;
+    for (int i = 0; i < nRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        dBest = std::min(dBest, timer.nsecsElapsed() / 1e6);
+    }
+    return dBest;
+}
+
+void MdbExport(const QString& strPath, const QString& strTable)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(u"mdb-export"_s, {strPath, strTable});
+    process.waitForFinished(-1);
+}
+
+long PeakRssKb(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "Usage: bench_jetread DATABASE [RUNS]\n");
+        return 1;
+    }
+    const QString strPath = args[1];
+    const int nRuns = args.size() > 2 ? args[2].toInt() : 3;
+
+    CDbConnection connection;
+    connection.Open(strPath);
+
+    qint64 nRows = 0;
+    qint64 nChars = 0;
+    const double dOursTree = BestOf(nRuns, [&] {
+        nChars = 0;
+        nRows = ReadTable(connection, u"Entries"_s, {}, nChars) + ReadTable(connection, u"Attachments"_s, {}, nChars);
+    });
+    const double dMdbTree = BestOf(nRuns, [&] {
+        MdbExport(strPath, u"Entries"_s);
+        MdbExport(strPath, u"Attachments"_s);
+    });
+    std::printf("Entries+Attachments: %lld rows, %lld characters\n", qint64(nRows), qint64(nChars));
+    std::printf("  ours %.1f ms, mdb-export %.1f ms, ratio %.3f\n", dOursTree, dMdbTree, dOursTree / dMdbTree);
+
+    qint64 nCards = 0;
+    const double dOursText = BestOf(nRuns, [&] {
+        nChars = 0;
+        nCards = ReadTable(connection, u"Cards"_s, {u"PlainText"_s}, nChars);
+    });
+    const double dMdbText = BestOf(nRuns, [&] { MdbExport(strPath, u"Cards"_s); });
+    std::printf("Cards.PlainText: %lld rows, %lld characters\n", qint64(nCards), qint64(nChars));
+    std::printf("  ours %.1f ms, mdb-export (whole table) %.1f ms, ratio %.3f\n", dOursText, dMdbText,
+                dOursText / dMdbText);
+
+    std::printf("Peak memory: this process %ld KB, largest mdb-export %ld KB\n", PeakRssKb(RUSAGE_SELF),
+                PeakRssKb(RUSAGE_CHILDREN));
+    return 0;
+}
