@@ -2,9 +2,14 @@
 
 #include "app/cli/CCliDump.h"
 #include "app/cli/CCliPassword.h"
+#include "database/CCard.h"
+#include "database/CCardDatabase.h"
 #include "database/CDbConnection.h"
 #include "database/CDbError.h"
+#include "database/CFolder.h"
+#include "database/CPasswordPrompt.h"
 #include "database/DatabaseErrorReport.h"
+#include "database/TreeWalk.h"
 
 #include <QFileInfo>
 
@@ -51,6 +56,88 @@ QString TakePasswordFile(QStringList& arguments, bool* pOk)
     return strFile;
 }
 
+// Answers the database's password questions for the command line: first with the password from the
+// environment or a file, or, without one, from the terminal; a refused password ends the questions.
+class CCliPasswordSink : public CPasswordPrompt::ISink
+{
+public:
+    explicit CCliPasswordSink(std::optional<QString> given)
+        : m_given(std::move(given))
+    {
+        CPasswordPrompt::SetSink(this);
+    }
+    ~CCliPasswordSink() override { CPasswordPrompt::SetSink(nullptr); }
+
+    bool AskPassword(const QString& strFileTitle, QString& strPassword) override
+    {
+        ++m_nAsked;
+        if (m_given) {
+            if (m_nAsked == 1) {
+                strPassword = *m_given;
+                return true;
+            }
+            m_bRefused = true;
+            return false;
+        }
+        if (!CCliPassword::CanPrompt() || m_nAsked > 3) {
+            m_bRefused = true;
+            return false;
+        }
+        const std::optional<QString> typed = CCliPassword::Prompt(u"Password for %1: "_s.arg(strFileTitle));
+        if (!typed) {
+            m_bRefused = true;
+            return false;
+        }
+        strPassword = *typed;
+        return true;
+    }
+
+    bool Refused() const { return m_bRefused; }
+    bool HadPassword() const { return m_given.has_value() || m_nAsked > 1; }
+
+private:
+    std::optional<QString> m_given;
+    int m_nAsked = 0;
+    bool m_bRefused = false;
+};
+
+// Opens a card database as the window does: file check, password, schema version, load.
+int OpenCardDatabase(CCardDatabase& database, const QString& strPath, const QString& strPasswordFile)
+{
+    QString strError;
+    std::optional<QString> password = CCliPassword::FromEnvironmentOrFile(strPasswordFile, &strError);
+    if (!strError.isEmpty()) {
+        PrintError(strError);
+        return CCliApp::ExitUsage;
+    }
+    CCliPasswordSink sink(password);
+    if (database.Open(strPath))
+        return CCliApp::ExitOk;
+    if (sink.Refused()) {
+        PrintError(sink.HadPassword() ? u"The database password is wrong."_s
+                                      : u"The database is protected by a password. Give it in the environment "
+                                        u"variable ZETTRA_PASSWORD or with --password-file."_s);
+        return CCliApp::ExitPassword;
+    }
+    return CCliApp::ExitFailure;
+}
+
+QString KindMark(const CEntry& entry)
+{
+    if (dynamic_cast<const CFolder*>(&entry))
+        return u" [F]"_s;
+    if (dynamic_cast<const CCard*>(&entry))
+        return u" [C]"_s;
+    return u" [?]"_s;
+}
+
+QByteArray TreeLine(const CEntry& entry, int nLevel)
+{
+    return (QString(2 * nLevel, u' ') + entry.m_strTitle + KindMark(entry)
+            + (entry.m_mapAttachments.isEmpty() ? QString() : u" @"_s) + u" <"_s + entry.m_strId + u">\n"_s)
+        .toUtf8();
+}
+
 } // namespace
 
 void CCliApp::PrintHelp()
@@ -62,6 +149,9 @@ void CCliApp::PrintHelp()
                 "\n"
                 "Commands:\n"
                 "  dump FILE            print the database as one JSON object\n"
+                "  tree FILE            print the folder tree from the root\n"
+                "  card FILE ID --rtf   write the rich text of a card unchanged\n"
+                "  props FILE           print the properties Version, BaseDir and UId\n"
                 "\n"
                 "Options:\n"
                 "  --password-file F    read the database password from the first line of F\n"
@@ -91,6 +181,12 @@ int CCliApp::Run(const QStringList& argumentsIn)
     const QString strCommand = arguments.takeFirst();
     if (strCommand == u"dump"_s)
         return Dump(arguments);
+    if (strCommand == u"tree"_s)
+        return Tree(arguments);
+    if (strCommand == u"card"_s)
+        return Card(arguments);
+    if (strCommand == u"props"_s)
+        return Props(arguments);
     PrintError(u"Unknown command '%1'. See zettra-cli --help."_s.arg(strCommand));
     return ExitUsage;
 }
@@ -152,5 +248,75 @@ int CCliApp::Dump(const QStringList& argumentsIn)
         ReportUnknownError(u"#0069"_s);
         return ExitFailure;
     }
+    return ExitOk;
+}
+
+int CCliApp::Tree(const QStringList& argumentsIn)
+{
+    QStringList arguments = argumentsIn;
+    bool bOk = true;
+    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
+    if (!bOk || arguments.size() != 1) {
+        PrintError(u"Usage: zettra-cli tree FILE [--password-file F]"_s);
+        return ExitUsage;
+    }
+    CCardDatabase database;
+    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+        return nExit;
+    if (!database.m_pRootFolder)
+        return ExitOk;
+    QByteArray out = TreeLine(*database.m_pRootFolder, 0);
+    TreeWalk::ForEachDescendant(*database.m_pRootFolder, 1,
+                                [&out](CEntry& entry, int nDepth) { out += TreeLine(entry, nDepth + 1); });
+    WriteOut(out);
+    return ExitOk;
+}
+
+int CCliApp::Card(const QStringList& argumentsIn)
+{
+    QStringList arguments = argumentsIn;
+    bool bOk = true;
+    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
+    const bool bRtf = arguments.removeAll(u"--rtf"_s) > 0;
+    if (!bOk || arguments.size() != 2 || !bRtf) {
+        PrintError(u"Usage: zettra-cli card FILE ID --rtf [--password-file F]"_s);
+        return ExitUsage;
+    }
+    CCardDatabase database;
+    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+        return nExit;
+    const auto* pCard = dynamic_cast<const CCard*>(database.FindEntry(arguments[1]));
+    if (!pCard) {
+        PrintError(u"The database has no card with the id '%1'."_s.arg(arguments[1]));
+        return ExitUsage;
+    }
+    QByteArray rtf;
+    if (!pCard->GetRichText(rtf)) {
+        PrintError(u"The card '%1' has no text in the database."_s.arg(arguments[1]));
+        return ExitUsage;
+    }
+    WriteOut(rtf);
+    return ExitOk;
+}
+
+int CCliApp::Props(const QStringList& argumentsIn)
+{
+    QStringList arguments = argumentsIn;
+    bool bOk = true;
+    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
+    if (!bOk || arguments.size() != 1) {
+        PrintError(u"Usage: zettra-cli props FILE [--password-file F]"_s);
+        return ExitUsage;
+    }
+    CCardDatabase database;
+    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+        return nExit;
+    QByteArray out;
+    for (const QString& strName : {u"Version"_s, u"BaseDir"_s, u"UId"_s}) {
+        QString strValue;
+        if (database.GetProperty(strName, strValue))
+            out += (strName + u'=' + strValue + u'\n').toUtf8();
+    }
+    WriteOut(out);
     return ExitOk;
 }

@@ -18,5 +18,8 @@ private:
     // Opens the database with a password from the environment, a file or the terminal.
     int OpenDatabase(CDbConnection& connection, const QString& strPath, const QString& strPasswordFile);
     int Dump(const QStringList& arguments);
+    int Tree(const QStringList& arguments);
+    int Card(const QStringList& arguments);
+    int Props(const QStringList& arguments);
     static void PrintHelp();
 };

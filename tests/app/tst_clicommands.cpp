@@ -1,0 +1,139 @@
+// zettra-cli tree, card and props on generated card databases.
+
+#include "resources/CStringTable.h"
+#include "tests/support/CCardDbBuilder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCliCommands : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_nFile = 0;
+
+    struct CResult
+    {
+        int nExit = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    static CResult Run(const QStringList& arguments, const QString& strPassword = QString())
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"ZETTRA_PASSWORD"_s);
+        if (!strPassword.isEmpty())
+            env.insert(u"ZETTRA_PASSWORD"_s, strPassword);
+        process.setProcessEnvironment(env);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(ZETTRA_CLI), arguments);
+        process.waitForFinished(60000);
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+    QString Write(const CCardDbBuilder& db)
+    {
+        const QString strPath = m_dir.filePath(u"db%1.zdb"_s.arg(++m_nFile));
+        return db.Write(strPath) ? strPath : QString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void tree()
+    {
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Wurzel"_s)
+            .Card(u"c2"_s, u"R"_s, u"Zweite"_s, 2)
+            .Folder(u"F"_s, u"R"_s, u"Ordner"_s, 1)
+            .Card(u"c1"_s, u"F"_s, u"Erste"_s, 5)
+            .Entry({u"u"_s, u"F"_s, 9, u"Fremd"_s, u"Z"_s, {}, {}})
+            .Card(u"orphan"_s, u"missing"_s, u"Waise"_s)
+            .Folder(u"X"_s, u"Y"_s, u"X"_s)
+            .Folder(u"Y"_s, u"X"_s, u"Y"_s)
+            .Attachment({u"a"_s, u"c1"_s, 1, u"datei.txt"_s, {}, {}});
+        const CResult result = Run({u"tree"_s, Write(db)});
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(QString::fromUtf8(result.out),
+                 u"Wurzel [F] <R>\n"
+                 u"  Ordner [F] <F>\n"
+                 u"    Erste [C] @ <c1>\n"
+                 u"    Fremd [?] <u>\n"
+                 u"  Zweite [C] <c2>\n"_s);
+    }
+
+    void treeWithoutRootPrintsNothing()
+    {
+        CCardDbBuilder db;
+        db.Folder(u"A"_s, u"B"_s, u"A"_s).Card(u"k"_s, u"A"_s, u"K"_s);
+        const CResult result = Run({u"tree"_s, Write(db)});
+        QCOMPARE(result.nExit, 0);
+        QVERIFY(result.out.isEmpty());
+    }
+
+    void cardRtf()
+    {
+        QByteArray rtf("{\\rtf1\\ansi M\\'fcller}");
+        rtf.append('\0');
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s)
+            .Card(u"k"_s, u"R"_s, u"K"_s)
+            .Card(u"ohne"_s, u"R"_s, u"Ohne"_s)
+            .CardText(u"k"_s, rtf, u"Müller"_s);
+        const QString strPath = Write(db);
+        CResult result = Run({u"card"_s, strPath, u"k"_s, u"--rtf"_s});
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(result.out, rtf);
+        result = Run({u"card"_s, strPath, u"ohne"_s, u"--rtf"_s});
+        QCOMPARE(result.nExit, 1);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(Run({u"card"_s, strPath, u"R"_s, u"--rtf"_s}).nExit, 1);
+    }
+
+    void props()
+    {
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s).Property(u"UId"_s, u"{X}"_s).Property(u"Version"_s, u"4.1"_s);
+        const CResult result = Run({u"props"_s, Write(db)});
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(result.out, QByteArray("Version=4.1\nUId={X}\n"));
+    }
+
+    void failures()
+    {
+        CCardDbBuilder newer;
+        newer.Folder(u"R"_s, {}, u"R"_s).Property(u"Version"_s, u"5.0.0.0"_s);
+        CResult result = Run({u"tree"_s, Write(newer)});
+        QCOMPARE(result.nExit, 2);
+        QVERIFY(QString::fromLocal8Bit(result.err).contains(CStringTable::LoadString(151)));
+
+        const QString strMissing = m_dir.filePath(u"fehlt.zdb"_s);
+        result = Run({u"props"_s, strMissing});
+        QCOMPARE(result.nExit, 2);
+        QVERIFY(QString::fromLocal8Bit(result.err).contains(CStringTable::LoadString(113).arg(strMissing)));
+
+        CCardDbBuilder broken;
+        broken.Folder(u"R"_s, {}, u"R"_s).Entry({u"x"_s, u"R"_s, 1, QVariant(), u"C"_s, {}, {}});
+        result = Run({u"tree"_s, Write(broken)});
+        QCOMPARE(result.nExit, 2);
+        QVERIFY(result.err.contains("Location: #0140"));
+
+        CCardDbBuilder locked;
+        locked.Folder(u"R"_s, {}, u"R"_s).Password(u"Geheim"_s);
+        const QString strLocked = Write(locked);
+        QCOMPARE(Run({u"tree"_s, strLocked}).nExit, 3);
+        QCOMPARE(Run({u"tree"_s, strLocked}, u"geheim"_s).nExit, 3);
+        result = Run({u"tree"_s, strLocked}, u"Geheim"_s);
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(result.out, QByteArray("R [F] <R>\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliCommands)
+#include "tst_clicommands.moc"

@@ -1,0 +1,96 @@
+// The password dialog: OK only with a password, at most 20 characters, shaking when it comes back with
+// the refused password, and ending where it started.
+
+#include "app/CPasswordDlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class TestPasswordDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+
+    void firstShowingDoesNotShake()
+    {
+        CPasswordDlg dlg;
+        dlg.m_strFileName = u"Kunden.zdb"_s;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg.windowTitle(), u"Kennwort erforderlich"_s);
+        QCOMPARE(dlg.findChild<QLabel*>(u"FileName"_s)->text(), u"Kunden.zdb"_s);
+        auto* pOk = dlg.findChild<QPushButton*>(u"OK"_s);
+        auto* pEdit = dlg.findChild<QLineEdit*>(u"Password"_s);
+        QVERIFY(!pOk->isEnabled());
+        QCOMPARE(pEdit->echoMode(), QLineEdit::Password);
+        QCOMPARE(dlg.ShakeMoves(), 0);
+        QTest::keyClicks(pEdit, u"a"_s);
+        QVERIFY(pOk->isEnabled());
+        QTest::keyClick(pEdit, Qt::Key_Backspace);
+        QVERIFY(!pOk->isEnabled());
+    }
+
+    void secondShowingShakesAndEndsWhereItStarted()
+    {
+        CPasswordDlg dlg;
+        dlg.m_strPassword = u"falsch"_s;
+        dlg.move(200, 150);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QPoint start = dlg.pos();
+        QTRY_COMPARE(dlg.ShakeMoves(), 108);
+        QCOMPARE(dlg.pos(), start);
+        QVERIFY(dlg.findChild<QPushButton*>(u"OK"_s)->isEnabled());
+        QCOMPARE(dlg.findChild<QLineEdit*>(u"Password"_s)->text(), u"falsch"_s);
+    }
+
+    void atMostTwentyCharacters()
+    {
+        CPasswordDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* pEdit = dlg.findChild<QLineEdit*>(u"Password"_s);
+        QTest::keyClicks(pEdit, u"abcdefghijklmnopqrstuvwxyz"_s);
+        QCOMPARE(pEdit->text(), u"abcdefghijklmnopqrst"_s);
+    }
+
+    void promptAnswers()
+    {
+        CPasswordDlgPrompt prompt;
+        // OK hands back what was typed.
+        QTimer::singleShot(0, [] {
+            auto* pDlg = qobject_cast<CPasswordDlg*>(QApplication::activeModalWidget());
+            QVERIFY(pDlg);
+            auto* pEdit = pDlg->findChild<QLineEdit*>(u"Password"_s);
+            pEdit->clear();
+            QTest::keyClicks(pEdit, u"Geheim"_s);
+            QTest::mouseClick(pDlg->findChild<QPushButton*>(u"OK"_s), Qt::LeftButton);
+        });
+        QString strPassword = u"alt"_s;
+        QVERIFY(prompt.AskPassword(u"a.zdb"_s, strPassword));
+        QCOMPARE(strPassword, u"Geheim"_s);
+
+        // Cancel is cancel, whatever the edit holds.
+        QTimer::singleShot(0, [] {
+            auto* pDlg = qobject_cast<CPasswordDlg*>(QApplication::activeModalWidget());
+            QVERIFY(pDlg);
+            QTest::keyClicks(pDlg->findChild<QLineEdit*>(u"Password"_s), u"x"_s);
+            QTest::mouseClick(pDlg->findChild<QPushButton*>(u"Cancel"_s), Qt::LeftButton);
+        });
+        strPassword = u"vorher"_s;
+        QVERIFY(!prompt.AskPassword(u"a.zdb"_s, strPassword));
+        QCOMPARE(strPassword, u"vorher"_s);
+    }
+};
+
+QTEST_MAIN(TestPasswordDlg)
+#include "tst_passworddlg.moc"
