@@ -74,9 +74,11 @@ CCardDatabase::~CCardDatabase()
 void CCardDatabase::DeleteContents()
 {
     m_pRootFolder = nullptr;
-    qDeleteAll(m_mapEntries);
+    for (CEntry* pEntry : m_mapEntries)
+        delete pEntry;
     m_mapEntries.clear();
-    qDeleteAll(m_mapAttachments);
+    for (CAttachment* pAttachment : m_mapAttachments)
+        delete pAttachment;
     m_mapAttachments.clear();
     qDeleteAll(m_replacedEntries);
     m_replacedEntries.clear();
@@ -179,6 +181,12 @@ bool CCardDatabase::Load()
         CDbRecordset rs;
         rs.Open(u"Entries"_s, *m_pConnection, CDbRecordset::ECursorType::ForwardOnly,
                 CDbRecordset::ECommandType::Table);
+        m_mapEntries.reserve(rs.RowCountHint());
+        // The entries in the order they were read, and the folders among them: walking these lists
+        // afterwards is much faster than walking the hash table.
+        QList<CEntry*> loaded;
+        QList<CFolder*> folders;
+        loaded.reserve(rs.RowCountHint());
         {
             CDbField fieldId = rs.Field(u"UId"_s);
             CDbField fieldFolderId = rs.Field(u"FolderId"_s);
@@ -189,39 +197,51 @@ bool CCardDatabase::Load()
             CDbField fieldChangedBy = rs.Field(u"ChangedBy"_s);
             while (!rs.IsEOF()) {
                 const CDbVariant folderId = fieldFolderId.Value();
-                QString strId = fieldId.Value().ToTextOrThrow();
-                QString strTitle = fieldTitle.Value().ToTextOrThrow();
+                const QString strId = fieldId.Value().ToTextOrThrow();
+                const QString strTitle = fieldTitle.Value().ToTextOrThrow();
                 const QString strType = fieldType.Value().ToTextOrThrow();
-                CEntry* pEntry = nullptr;
                 const COleDateTime dtChangedAt = ReadDate(fieldChangedAt.Value());
-                const QString strFolderId = shared(TextOrEmpty(folderId));
+                const QString strFolderId = TextOrEmpty(folderId);
                 const QString strChangedBy = shared(TextOrEmpty(fieldChangedBy.Value()));
-                if (strType.compare(u"C"_s, Qt::CaseInsensitive) == 0) {
+                const char16_t chType = strType.size() == 1 ? strType[0].unicode() : u'\0';
+                CEntry* pEntry = nullptr;
+                CFolder* pFolder = nullptr;
+                if (chType == u'C' || chType == u'c') {
                     pEntry =
                         new CCard(this, strId, strFolderId, fieldPosition.Value(), strTitle, dtChangedAt, strChangedBy);
-                } else if (strType.compare(u"F"_s, Qt::CaseInsensitive) == 0) {
-                    pEntry = new CFolder(this, strId, strFolderId, fieldPosition.Value(), strTitle, dtChangedAt,
-                                         strChangedBy);
+                } else if (chType == u'F' || chType == u'f') {
+                    pEntry = pFolder = new CFolder(this, strId, strFolderId, fieldPosition.Value(), strTitle,
+                                                   dtChangedAt, strChangedBy);
+                    folders.append(pFolder);
                 } else {
                     pEntry = new CEntry(this, strId, strFolderId, fieldPosition.Value(), strTitle, dtChangedAt,
                                         strChangedBy);
                 }
-                if (CEntry* pOld = m_mapEntries.value(pEntry->m_strId))
+                loaded.append(pEntry);
+                if (CEntry* pOld = m_mapEntries.insert(pEntry))
                     m_replacedEntries.append(pOld);
-                m_mapEntries.insert(pEntry->m_strId, pEntry);
                 if (folderId.IsNull())
-                    m_pRootFolder = dynamic_cast<CFolder*>(pEntry);
+                    m_pRootFolder = pFolder;
                 rs.MoveNext();
             }
         }
         rs.Close();
 
-        for (CEntry* pEntry : std::as_const(m_mapEntries)) {
+        // Entries whose id a later row took over have no place in the tree.
+        const QSet<const CEntry*> replaced(m_replacedEntries.cbegin(), m_replacedEntries.cend());
+        if (!replaced.isEmpty()) {
+            auto isReplaced = [&replaced](const CEntry* p) {
+                return replaced.contains(p);
+            };
+            loaded.removeIf(isReplaced);
+            folders.removeIf(isReplaced);
+        }
+        for (CEntry* pEntry : std::as_const(loaded)) {
             if (pEntry->m_strFolderId.isEmpty())
                 continue;
             if (auto* pFolder = dynamic_cast<CFolder*>(m_mapEntries.value(pEntry->m_strFolderId))) {
                 pEntry->m_strFolderId = pFolder->m_strId; // share the text
-                pFolder->m_mapChildren.insert(pEntry->m_strId, pEntry);
+                pFolder->m_mapChildren.Insert(pEntry);
             }
         }
 
@@ -246,15 +266,18 @@ bool CCardDatabase::Load()
                 auto* pAttachment =
                     new CAttachment(this, strId, strEntryId, nPosition, strPathName, ReadDate(fieldChangedAt.Value()),
                                     shared(TextOrEmpty(fieldChangedBy.Value())));
-                if (CAttachment* pOld = m_mapAttachments.value(pAttachment->m_strId))
+                if (CAttachment* pOld = m_mapAttachments.insert(pAttachment))
                     m_replacedAttachments.append(pOld);
-                m_mapAttachments.insert(pAttachment->m_strId, pAttachment);
                 if (pEntry)
-                    pEntry->m_mapAttachments.insert(pAttachment->m_strId, pAttachment);
+                    pEntry->m_mapAttachments.Insert(pAttachment);
                 rs.MoveNext();
             }
         }
         rs.Close();
+        for (CEntry* pEntry : std::as_const(loaded))
+            pEntry->m_mapAttachments.Finish();
+        for (CFolder* pFolder : std::as_const(folders))
+            pFolder->m_mapChildren.Finish();
         return true;
     } catch (const CDbError& error) {
         ReportDatabaseError(error, u"#0140"_s);

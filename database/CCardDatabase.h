@@ -1,15 +1,18 @@
 #pragma once
 
+#include "database/CIdHash.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
 
-class CAttachment;
 class CDbConnection;
-class CEntry;
 class CFolder;
+
+#include "database/CAttachment.h"
+#include "database/CEntry.h"
 
 // One open card database: the connection and the whole entry tree with its attachments, read at once.
 // Every operation reports its own failures (message box with a location code) and returns false.
@@ -43,8 +46,8 @@ public:
     std::unique_ptr<CDbConnection> m_pConnection;
     QString m_strPathName;
     CFolder* m_pRootFolder = nullptr; // not owning
-    QHash<QString, CEntry*> m_mapEntries; // owning
-    QHash<QString, CAttachment*> m_mapAttachments; // owning
+    CIdHash<CEntry> m_mapEntries; // owning
+    CIdHash<CAttachment> m_mapAttachments; // owning
 
 private:
     void DeleteContents();

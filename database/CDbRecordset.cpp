@@ -187,3 +187,11 @@ CDbVariant CDbField::GetChunk(qint64 nBytes) const
     nOffset += nTake;
     return CDbVariant::FromBinary(chunk);
 }
+
+qsizetype CDbRecordset::RowCountHint() const
+{
+    if (!m_pCursor)
+        return 0;
+    // A damaged count must not make anyone reserve gigabytes.
+    return qsizetype(std::min<quint32>(m_pCursor->Table().RowCountHint(), 1u << 22));
+}

@@ -57,6 +57,8 @@ public:
 
     // Throws ItemNotFound when the recordset has no field of that name (compared without regard to case).
     CDbField Field(const QString& strName);
+    // The number of rows the table says it holds; only a hint for sizing (it can be stale or absurd).
+    qsizetype RowCountHint() const;
     int FieldCount() const { return int(m_fields.size()); }
     CDbField Field(int nIndex);
 

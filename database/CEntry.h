@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/CDbVariant.h"
+#include "database/CIdMap.h"
 #include "database/COleDateTime.h"
 
-#include <QHash>
 #include <QString>
 
 class CAttachment;
@@ -41,5 +41,5 @@ public:
     QString m_strTitle;
     COleDateTime m_dtChangedAt;
     QString m_strChangedBy;
-    QHash<QString, CAttachment*> m_mapAttachments; // not owning
+    CIdMap<CAttachment> m_mapAttachments; // by attachment id; not owning
 };

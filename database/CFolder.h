@@ -13,5 +13,5 @@ public:
 
     // The entries whose folder id is this folder's id, by their ids; not owning. A malformed database
     // may make a folder its own descendant: code that walks downwards must guard against cycles.
-    QHash<QString, CEntry*> m_mapChildren;
+    CIdMap<CEntry> m_mapChildren;
 };

@@ -170,7 +170,7 @@ void CJetFile::Refresh()
     m_nPageCount = quint32(std::min<qint64>(m_nFileSize / PageSize, std::numeric_limits<quint32>::max()));
 }
 
-CJetPageRef CJetFile::ReadPage(quint32 nPage)
+CJetPageRef CJetFile::ReadPage(quint32 nPage, bool bCache)
 {
     if (!IsOpen())
         throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
@@ -188,9 +188,11 @@ CJetPageRef CJetFile::ReadPage(quint32 nPage)
     if (m_nDatabaseKey != 0 && nPage > 0)
         CRc4::Apply(m_nDatabaseKey ^ nPage, pPage->data(), PageSize);
 
-    if (m_cache.size() >= CacheCapacity)
-        m_cache.clear();
-    m_cache.insert(nPage, pPage);
+    if (bCache) {
+        if (m_cache.size() >= CacheCapacity)
+            m_cache.clear();
+        m_cache.insert(nPage, pPage);
+    }
     return pPage;
 }
 

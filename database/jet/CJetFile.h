@@ -50,8 +50,9 @@ public:
     quint16 CodePage() const { return m_nCodePage; }
     bool HasPassword() const { return !m_strPassword.isEmpty(); }
 
-    // Throws when the page lies outside the file or cannot be read.
-    CJetPageRef ReadPage(quint32 nPage);
+    // Throws when the page lies outside the file or cannot be read. Pages read once in a scan (data
+    // pages) skip the cache, so that it keeps what is read again: definitions, maps, long values.
+    CJetPageRef ReadPage(quint32 nPage, bool bCache = true);
 
     // The definition of a user or system table, looked up without regard to case; throws NoSuchTable.
     std::shared_ptr<const CJetTable> Table(const QString& strName);

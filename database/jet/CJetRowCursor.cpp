@@ -122,7 +122,7 @@ bool CJetRowCursor::LoadPage()
 {
     while (++m_nPageIndex < m_pages.size()) {
         m_nPage = m_pages[m_nPageIndex];
-        m_pPage = m_file.ReadPage(m_nPage);
+        m_pPage = m_file.ReadPage(m_nPage, false);
         const quint8* page = m_pPage->data();
         // Usage maps may name pages that were since given to something else; only data pages of this
         // table count.

@@ -1,13 +1,16 @@
 #include "database/jet/JetText.h"
 
+#include <QVarLengthArray>
+
 namespace JetText {
 
 QString Decode(const quint8* pData, std::size_t nLength)
 {
     if (nLength >= 2 && pData[0] == 0xFF && pData[1] == 0xFE) {
-        QString str;
-        str.resize(static_cast<qsizetype>(nLength - 2));
-        QChar* pOut = str.data();
+        // Decode into a scratch buffer first: the string is then allocated at its exact size, which
+        // matters for the hundreds of thousands of short texts a database holds.
+        QVarLengthArray<char16_t, 512> buffer(qsizetype(nLength - 2));
+        char16_t* pOut = buffer.data();
         qsizetype nOut = 0;
         bool bCompressed = true;
         std::size_t i = 2;
@@ -16,17 +19,16 @@ QString Decode(const quint8* pData, std::size_t nLength)
                 bCompressed = !bCompressed;
                 ++i;
             } else if (bCompressed) {
-                pOut[nOut++] = QChar(char16_t(pData[i]));
+                pOut[nOut++] = char16_t(pData[i]);
                 ++i;
             } else if (i + 1 < nLength) {
-                pOut[nOut++] = QChar(char16_t(pData[i] | (pData[i + 1] << 8)));
+                pOut[nOut++] = char16_t(pData[i] | (pData[i + 1] << 8));
                 i += 2;
             } else {
                 break;
             }
         }
-        str.truncate(nOut);
-        return str;
+        return QString(reinterpret_cast<const QChar*>(pOut), nOut);
     }
     const std::size_t nChars = nLength / 2;
     QString str(static_cast<qsizetype>(nChars), Qt::Uninitialized);

@@ -236,7 +236,7 @@ private slots:
         QVERIFY(!database.FindEntry(u"under-card"_s)->GetParent());
 
         // Walking down from every folder ends, and visits each entry once.
-        for (CEntry* pEntry : std::as_const(database.m_mapEntries)) {
+        for (CEntry* pEntry : database.m_mapEntries) {
             if (auto* pFolder = dynamic_cast<CFolder*>(pEntry)) {
                 int nVisits = 0;
                 TreeWalk::ForEachDescendant(*pFolder, 1, [&](CEntry&, int) { ++nVisits; });
