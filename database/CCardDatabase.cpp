@@ -107,6 +107,7 @@ bool CCardDatabase::Open(const QString& strPath)
             break;
         } catch (const CDbError& error) {
             if (error.Code() == DbCode::AuthenticationFailed) {
+                CWaitCursor::CSuspend arrow;
                 if (!CPasswordPrompt::AskPassword(QFileInfo(strPath).fileName(), strPassword))
                     return false;
                 continue;

@@ -41,3 +41,17 @@ bool CReaderDoc::Refresh()
     UpdateAllViews(nullptr, 0, nullptr);
     return true;
 }
+
+bool CReaderDoc::OnCommand(int nId)
+{
+    switch (nId) {
+    case ID_FILE_CLOSE:
+        OnCloseDocument();
+        return true;
+    case ID_REFRESH:
+        Refresh();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -27,6 +27,9 @@ public:
     // open to reload.
     bool Refresh();
 
+    // The commands the document handles itself (close, refresh); false for any other id.
+    bool OnCommand(int nId);
+
     // The open database; null before a successful open and after closing.
     CCardDatabase* m_pCardDatabase = nullptr;
 

@@ -41,3 +41,16 @@ int CWaitCursor::ShownCount()
 {
     return g_nShown;
 }
+
+CWaitCursor::CSuspend::CSuspend()
+    : m_bActive(g_nActive > 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+{
+    if (m_bActive)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+}
+
+CWaitCursor::CSuspend::~CSuspend()
+{
+    if (m_bActive)
+        QGuiApplication::restoreOverrideCursor();
+}

@@ -16,6 +16,19 @@ public:
     // How many were shown since the program started.
     static int ShownCount();
 
+    // Lifts any wait cursor for its lifetime, for a dialog shown in the middle of a long operation.
+    class CSuspend
+    {
+    public:
+        CSuspend();
+        ~CSuspend();
+        CSuspend(const CSuspend&) = delete;
+        CSuspend& operator=(const CSuspend&) = delete;
+
+    private:
+        bool m_bActive = false;
+    };
+
 private:
     bool m_bShown = false;
 };

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
@@ -109,7 +110,7 @@ int main(int argc, char* argv[])
     std::printf("  ours %.1f ms, mdb-export (whole table) %.1f ms, ratio %.3f\n", dOursText, dMdbText,
                 dOursText / dMdbText);
 
-    std::printf("Peak memory: this process %ld KB, largest mdb-export %ld KB\n", PeakRssKb(RUSAGE_SELF),
-                PeakRssKb(RUSAGE_CHILDREN));
+    std::printf("Peak resident memory of this process: %ld KB (database file %lld KB)\n", PeakRssKb(RUSAGE_SELF),
+                QFileInfo(strPath).size() / 1024);
     return 0;
 }
