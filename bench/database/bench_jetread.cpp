@@ -5,6 +5,7 @@
 //
 // Usage: bench_jetread DATABASE [RUNS]
 
+#include "bench/database/BenchUtil.h"
 #include "database/CDbConnection.h"
 #include "database/CDbRecordset.h"
 
@@ -43,27 +44,6 @@ qint64 ReadTable(CDbConnection& connection, const QString& strTable, const QStri
     return nRows;
 }
 
-double BestOf(int nRuns, const std::function<void()>& run)
-{
-    double dBest = 1e300;
-    for (int i = 0; i < nRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        dBest = std::min(dBest, timer.nsecsElapsed() / 1e6);
-    }
-    return dBest;
-}
-
-void MdbExport(const QString& strPath, const QString& strTable)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(u"mdb-export"_s, {strPath, strTable});
-    process.waitForFinished(-1);
-}
-
 long PeakRssKb(int who)
 {
     rusage usage {};
@@ -72,6 +52,9 @@ long PeakRssKb(int who)
 }
 
 } // namespace
+
+using BenchUtil::BestOf;
+using BenchUtil::MdbExport;
 
 int main(int argc, char* argv[])
 {

@@ -3,6 +3,7 @@
 //
 // Usage: bench_open DATABASE [RUNS]
 
+#include "bench/database/BenchUtil.h"
 #include "database/CCardDatabase.h"
 
 #include <QCoreApplication>
@@ -32,28 +33,10 @@ qint64 StatusKb(const char* pKey)
     return -1;
 }
 
-double BestOf(int nRuns, const std::function<void()>& run)
-{
-    double dBest = 1e300;
-    for (int i = 0; i < nRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        dBest = std::min(dBest, timer.nsecsElapsed() / 1e6);
-    }
-    return dBest;
-}
-
-void MdbExport(const QString& strPath, const QString& strTable)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(u"mdb-export"_s, {strPath, strTable});
-    process.waitForFinished(-1);
-}
-
 } // namespace
+
+using BenchUtil::BestOf;
+using BenchUtil::MdbExport;
 
 int main(int argc, char* argv[])
 {

@@ -32,21 +32,6 @@ private:
         return std::nullopt;
     }
 
-    static QList<QList<CDbVariant>> ReadTable(CDbConnection& connection, const QString& strTable)
-    {
-        QList<QList<CDbVariant>> rows;
-        CDbRecordset rs;
-        rs.Open(strTable, connection, CDbRecordset::ECursorType::ForwardOnly, CDbRecordset::ECommandType::Table);
-        while (!rs.IsEOF()) {
-            QList<CDbVariant> row;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                row.append(rs.Field(i).Value());
-            rows.append(row);
-            rs.MoveNext();
-        }
-        return rows;
-    }
-
 private slots:
     void everyTableMatchesMdbExport_data()
     {
@@ -74,7 +59,7 @@ private slots:
             QString strError;
             const auto expected = CMdbExport::Export(strPath, strTable, &strError);
             QVERIFY2(!expected.isEmpty(), qPrintable(strError));
-            const auto rows = ReadTable(connection, strTable);
+            const auto rows = CMdbExport::ReadTable(connection, strTable);
             QCOMPARE(rows.size(), expected.size() - 1);
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 QCOMPARE(rows[r].size(), expected[r + 1].size());
@@ -118,7 +103,7 @@ private slots:
             connection.Open(AccessDir() + u'/' + file, password);
             QVERIFY(opens);
             QCOMPARE(connection.File().HasPassword(), hasPassword);
-            QCOMPARE(ReadTable(connection, u"Table1"_s).size(), 3);
+            QCOMPARE(CMdbExport::ReadTable(connection, u"Table1"_s).size(), 3);
         } catch (const CDbError& error) {
             QVERIFY2(!opens, error.what());
             QCOMPARE(error.Code(), DbCode::AuthenticationFailed);
@@ -133,7 +118,7 @@ private slots:
 
         // Unicode compression with mode switches, written by Access.
         connection.Open(AccessDir() + u"/jackcess_testUnicodeCompV2003.mdb"_s);
-        auto rows = ReadTable(connection, u"Table"_s);
+        auto rows = CMdbExport::ReadTable(connection, u"Table"_s);
         QCOMPARE(rows.size(), 8);
         QCOMPARE(rows[1][1].TextValue(), u"ääkkösiä"_s);
         QCOMPARE(rows[2][1].TextValue(), u"Мир"_s);
@@ -160,7 +145,7 @@ private slots:
 
         // Moved rows are read where they lie, as a page scan finds them.
         connection.Open(AccessDir() + u"/jackcess_overflowTestV2000.mdb"_s);
-        rows = ReadTable(connection, u"Table1"_s);
+        rows = CMdbExport::ReadTable(connection, u"Table1"_s);
         QStringList order;
         for (const auto& row : rows) {
             for (const auto& value : row) {
@@ -175,11 +160,11 @@ private slots:
 
         // Deleted rows are skipped; RC4-encoded pages are decoded.
         connection.Open(AccessDir() + u"/jackcess_delTestV2000.mdb"_s);
-        QCOMPARE(ReadTable(connection, u"Table"_s).size(), 2);
+        QCOMPARE(CMdbExport::ReadTable(connection, u"Table"_s).size(), 2);
         connection.Close();
         connection.Open(AccessDir() + u"/jackcessencrypt_db-enc.mdb"_s);
         QVERIFY(connection.File().DatabaseKey() != 0);
-        rows = ReadTable(connection, u"Table1"_s);
+        rows = CMdbExport::ReadTable(connection, u"Table1"_s);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1][1].TextValue(), u"world"_s);
         QCOMPARE(rows[1][2].IntegerValue(), 42);

@@ -15,24 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QList<QList<CDbVariant>> ReadAll(CDbConnection& connection, const QString& strTable)
-{
-    QList<QList<CDbVariant>> rows;
-    CDbRecordset rs;
-    rs.Open(strTable, connection, CDbRecordset::ECursorType::ForwardOnly, CDbRecordset::ECommandType::Table);
-    while (!rs.IsEOF()) {
-        QList<CDbVariant> row;
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            row.append(rs.Field(i).Value());
-        rows.append(row);
-        rs.MoveNext();
-    }
-    return rows;
-}
-
-} // namespace
+namespace { } // namespace
 
 class TestJetGenerated : public QObject
 {
@@ -54,7 +37,7 @@ class TestJetGenerated : public QObject
         for (const QString& strTable : CMdbExport::Tables(strPath)) {
             const auto expected = CMdbExport::Export(strPath, strTable, &strError);
             QVERIFY2(!expected.isEmpty(), qPrintable(strError));
-            const auto rows = ReadAll(connection, strTable);
+            const auto rows = CMdbExport::ReadTable(connection, strTable);
             QCOMPARE(rows.size(), expected.size() - 1);
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 for (qsizetype c = 0; c < rows[r].size(); ++c) {
@@ -105,7 +88,7 @@ private slots:
         // Values mdb-export cannot show exactly are checked against what was written.
         CDbConnection connection;
         connection.Open(m_dir.filePath(u"everyColumnType.mdb"_s));
-        const auto rows = ReadAll(connection, u"Typen"_s);
+        const auto rows = CMdbExport::ReadTable(connection, u"Typen"_s);
         QCOMPARE(rows[0][0].Type(), CDbVariant::EType::Boolean);
         QCOMPARE(rows[0][4].Type(), CDbVariant::EType::Currency);
         QCOMPARE(rows[0][4].IntegerValue(), std::numeric_limits<qint64>::min());
@@ -148,7 +131,7 @@ private slots:
 
         CDbConnection connection;
         connection.Open(m_dir.filePath(u"textEncodings.mdb"_s));
-        const auto rows = ReadAll(connection, u"Texte"_s);
+        const auto rows = CMdbExport::ReadTable(connection, u"Texte"_s);
         for (qsizetype i = 0; i < texts.size(); ++i) {
             QCOMPARE(rows[i][1].TextValue(), texts[i]);
             QCOMPARE(rows[i][2].TextValue(), texts[i]);
@@ -216,7 +199,7 @@ private slots:
         CDbConnection connection;
         connection.Open(m_dir.filePath(u"deletedAndMovedRows.mdb"_s));
         QList<qint64> ids;
-        for (const auto& row : ReadAll(connection, u"Zeilen"_s))
+        for (const auto& row : CMdbExport::ReadTable(connection, u"Zeilen"_s))
             ids.append(row[0].IntegerValue());
         // Moved rows are read where they now lie: after the others.
         QCOMPARE(ids, (QList<qint64> {1, 3, 5, 7, 8, 10, 11, 12, 4, 9}));

@@ -1,5 +1,7 @@
 #include "tests/support/CMdbExport.h"
 
+#include "database/CDbConnection.h"
+#include "database/CDbRecordset.h"
 #include "database/OleDate.h"
 
 #include <QProcess>
@@ -140,4 +142,19 @@ bool CMdbExport::Matches(const CDbVariant& value, const CCell& cell, QString* pW
     if (!bSame && pWhy)
         *pWhy = u"ours '%1', mdb-export '%2'"_s.arg(strOurs.left(200), cell.strText.left(200));
     return bSame;
+}
+
+QList<QList<CDbVariant>> CMdbExport::ReadTable(CDbConnection& connection, const QString& strTable)
+{
+    QList<QList<CDbVariant>> rows;
+    CDbRecordset rs;
+    rs.Open(strTable, connection, CDbRecordset::ECursorType::ForwardOnly, CDbRecordset::ECommandType::Table);
+    while (!rs.IsEOF()) {
+        QList<CDbVariant> row;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            row.append(rs.Field(i).Value());
+        rows.append(row);
+        rs.MoveNext();
+    }
+    return rows;
 }

@@ -26,6 +26,9 @@ public:
     // Our value in the form mdb-export prints it. Characters outside the Basic Multilingual Plane become
     // "??", as mdbtools shows them. Numbers that are not integers are compared separately (Matches).
     static QString Format(const CDbVariant& value);
+    // Every row of a table as our reader reads it, all columns, in physical order.
+    static QList<QList<CDbVariant>> ReadTable(class CDbConnection& connection, const QString& strTable);
+
     // Whether our value and mdb-export's cell say the same thing.
     static bool Matches(const CDbVariant& value, const CCell& cell, QString* pWhy = nullptr);
 };
