@@ -4,6 +4,7 @@
 #include "database/CDbConnection.h"
 #include "database/CDbError.h"
 #include "database/CDbRecordset.h"
+#include "tests/support/CCardDbBuilder.h"
 #include "tests/support/CMdbExport.h"
 #include "tools/jetwriter/CJetWriter.h"
 
@@ -30,6 +31,12 @@ class TestJetGenerated : public QObject
         const QString strPath = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + u".mdb"_s);
         QString strError;
         QVERIFY2(writer.WriteFile(strPath, pLayout, &strError), qPrintable(strError));
+        Compare(strPath, password);
+    }
+
+    void Compare(const QString& strPath, const std::optional<QString>& password)
+    {
+        QString strError;
         CDbConnection connection;
         connection.Open(strPath, password);
         if (!CMdbExport::Available())
@@ -232,6 +239,23 @@ private slots:
         WriteAndCompare(writer, std::nullopt, &layout);
         QCOMPARE(layout.tables[0].nUsageMapType, quint8(1));
         QVERIFY(layout.tables[0].dataPages.size() > 472);
+    }
+
+    // The card databases the other tests build are valid for mdb-export too.
+    void cardDatabaseFixtures()
+    {
+        CCardDbBuilder db;
+        db.PositionAsText()
+            .Folder(u"R"_s, {}, u"Wurzel"_s)
+            .Card(u"k"_s, u"R"_s, u"Müller & Söhne"_s, 3)
+            .Entry({u"u"_s, u"R"_s, {}, u"Unbekannt"_s, u"X"_s, 39000.25, {}})
+            .Attachment({u"a"_s, u"k"_s, 1, u"Anlagen\\Angebot.pdf"_s, 39000.5, u"anna"_s})
+            .CardText(u"k"_s, QByteArray("{\\rtf1 M\\'fcller}"), u"Müller"_s)
+            .Property(u"Version"_s, u"4.0.0.0"_s)
+            .Password(u"Kennwort"_s);
+        const QString strPath = m_dir.filePath(u"builder.zdb"_s);
+        QVERIFY(db.Write(strPath));
+        Compare(strPath, u"Kennwort"_s);
     }
 
     void statementsOnGeneratedTable()
