@@ -10,7 +10,9 @@
 #include "database/CPasswordPrompt.h"
 #include "database/DatabaseErrorReport.h"
 #include "database/TreeWalk.h"
+#include "database/rtf/CRtfReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -151,6 +153,8 @@ void CCliApp::PrintHelp()
                 "  dump FILE            print the database as one JSON object\n"
                 "  tree FILE            print the folder tree from the root\n"
                 "  card FILE ID --rtf   write the rich text of a card unchanged\n"
+                "  card FILE ID --text  the text of a card (--html: as HTML)\n"
+                "  rtf FILE --text      the text of an RTF file (--html: as HTML)\n"
                 "  props FILE           print the properties Version, BaseDir and UId\n"
                 "\n"
                 "Options:\n"
@@ -187,6 +191,8 @@ int CCliApp::Run(const QStringList& argumentsIn)
         return Card(arguments);
     if (strCommand == u"props"_s)
         return Props(arguments);
+    if (strCommand == u"rtf"_s)
+        return Rtf(arguments);
     PrintError(u"Unknown command '%1'. See zettra-cli --help."_s.arg(strCommand));
     return ExitUsage;
 }
@@ -278,8 +284,10 @@ int CCliApp::Card(const QStringList& argumentsIn)
     bool bOk = true;
     const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
     const bool bRtf = arguments.removeAll(u"--rtf"_s) > 0;
-    if (!bOk || arguments.size() != 2 || !bRtf) {
-        PrintError(u"Usage: zettra-cli card FILE ID --rtf [--password-file F]"_s);
+    const bool bText = arguments.removeAll(u"--text"_s) > 0;
+    const bool bHtml = arguments.removeAll(u"--html"_s) > 0;
+    if (!bOk || arguments.size() != 2 || int(bRtf) + int(bText) + int(bHtml) != 1) {
+        PrintError(u"Usage: zettra-cli card FILE ID --rtf|--text|--html [--password-file F]"_s);
         return ExitUsage;
     }
     CCardDatabase database;
@@ -295,7 +303,12 @@ int CCliApp::Card(const QStringList& argumentsIn)
         PrintError(u"The card '%1' has no text in the database."_s.arg(arguments[1]));
         return ExitUsage;
     }
-    WriteOut(rtf);
+    if (bText)
+        WriteOut(CRtfReader::PlainText(rtf).toUtf8());
+    else if (bHtml)
+        WriteOut(CRtfReader::Html(rtf).toUtf8());
+    else
+        WriteOut(rtf);
     return ExitOk;
 }
 
@@ -318,5 +331,24 @@ int CCliApp::Props(const QStringList& argumentsIn)
             out += (strName + u'=' + strValue + u'\n').toUtf8();
     }
     WriteOut(out);
+    return ExitOk;
+}
+
+int CCliApp::Rtf(const QStringList& argumentsIn)
+{
+    QStringList arguments = argumentsIn;
+    const bool bText = arguments.removeAll(u"--text"_s) > 0;
+    const bool bHtml = arguments.removeAll(u"--html"_s) > 0;
+    if (arguments.size() != 1 || bText == bHtml) {
+        PrintError(u"Usage: zettra-cli rtf FILE --text|--html"_s);
+        return ExitUsage;
+    }
+    QFile file(arguments[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        PrintError(u"The file '%1' cannot be read: %2."_s.arg(arguments[0], file.errorString()));
+        return ExitFailure;
+    }
+    const QByteArray rtf = file.readAll();
+    WriteOut((bText ? CRtfReader::PlainText(rtf) : CRtfReader::Html(rtf)).toUtf8());
     return ExitOk;
 }

@@ -21,5 +21,6 @@ private:
     int Tree(const QStringList& arguments);
     int Card(const QStringList& arguments);
     int Props(const QStringList& arguments);
+    int Rtf(const QStringList& arguments);
     static void PrintHelp();
 };

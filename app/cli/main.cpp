@@ -1,10 +1,27 @@
 #include "app/cli/CCliApp.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+// The tool's own messages go to standard error directly; the toolkit's notes about the environment
+// (no runtime directory, no screen) mean nothing to someone reading a database on the command line.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& strMessage)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", strMessage.toLocal8Bit().constData());
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Card texts become documents (with pictures), which needs the GUI module but never a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("ZETTRA_DEBUG"))
+        qInstallMessageHandler(QuietMessages);
+    QGuiApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     return CCliApp().Run(arguments);

@@ -74,7 +74,9 @@ int main(int argc, char** argv)
         document.setDocumentMargin(0);
         document.setTextWidth(TextWidth);
         const QSizeF size = document.size();
-        QImage image(QSize(int(TextWidth) + 2 * Margin, int(size.height()) + 2 * Margin), QImage::Format_RGB32);
+        // Tables wider than the text run into the right margin, as on paper.
+        const int nWidth = int(std::max(TextWidth, size.width()));
+        QImage image(QSize(nWidth + 2 * Margin, int(size.height()) + 2 * Margin), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -3,6 +3,7 @@
 #include "resources/CStringTable.h"
 #include "tests/support/CCardDbBuilder.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +95,33 @@ private slots:
         QCOMPARE(result.nExit, 1);
         QVERIFY(result.out.isEmpty());
         QCOMPARE(Run({u"card"_s, strPath, u"R"_s, u"--rtf"_s}).nExit, 1);
+    }
+
+    void cardAndRtfText()
+    {
+        const QByteArray rtf("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\pard M\\'fcller\\par "
+                             "\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row\\pard Ende\\par}");
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s).Card(u"k"_s, u"R"_s, u"K"_s).CardText(u"k"_s, rtf, u"Müller"_s);
+        const QString strPath = Write(db);
+        CResult result = Run({u"card"_s, strPath, u"k"_s, u"--text"_s});
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(QString::fromUtf8(result.out), u"Müller\nA\tB\nEnde"_s);
+        result = Run({u"card"_s, strPath, u"k"_s, u"--html"_s});
+        QCOMPARE(result.nExit, 0);
+        QVERIFY(result.out.contains("<table"));
+        QVERIFY(QString::fromUtf8(result.out).contains(u"Müller"_s));
+
+        const QString strRtf = m_dir.filePath(u"karte.rtf"_s);
+        QFile file(strRtf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(rtf);
+        file.close();
+        result = Run({u"rtf"_s, strRtf, u"--text"_s});
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(QString::fromUtf8(result.out), u"Müller\nA\tB\nEnde"_s);
+        QCOMPARE(Run({u"rtf"_s, strRtf}).nExit, 1);
+        QCOMPARE(Run({u"rtf"_s, m_dir.filePath(u"fehlt.rtf"_s), u"--text"_s}).nExit, 2);
     }
 
     void props()

@@ -487,22 +487,26 @@ void TestRtfReader::doubleByteCodePages()
 void TestRtfReader::notRtf_data()
 {
     QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("isRtf");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("windows text") << QByteArray("Zeile 1\r\nZeile \xe4\r\n") << QStringLiteral("Zeile 1\nZeile ä");
+    QTest::newRow("windows text") << QByteArray("Zeile 1\r\nZeile \xe4\r\n") << false
+                                  << QStringLiteral("Zeile 1\nZeile ä");
     QTest::newRow("utf-8 with byte order mark")
-        << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\x65") << QStringLiteral("Grüße");
+        << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\x65") << false << QStringLiteral("Grüße");
     QTest::newRow("rtf after a utf-8 byte order mark")
-        << QByteArray("\xEF\xBB\xBF{\\rtf1 \\b fett}") << QStringLiteral("fett");
-    QTest::newRow("rtf keyword later in the text") << QByteArray(" {\\rtf1 x}") << QStringLiteral(" {\\rtf1 x}");
-    QTest::newRow("empty") << QByteArray() << QString();
+        << QByteArray("\xEF\xBB\xBF{\\rtf1 \\b fett}") << true << QStringLiteral("fett");
+    QTest::newRow("rtf keyword later in the text")
+        << QByteArray(" {\\rtf1 x}") << false << QStringLiteral(" {\\rtf1 x}");
+    QTest::newRow("empty") << QByteArray() << false << QString();
 }
 
 void TestRtfReader::notRtf()
 {
     QFETCH(QByteArray, data);
+    QFETCH(bool, isRtf);
     QFETCH(QString, expected);
-    QCOMPARE(CRtfReader::IsRtf(data), data.contains("{\\rtf1 \\b"));
+    QCOMPARE(CRtfReader::IsRtf(data), isRtf);
     QCOMPARE(CRtfReader::PlainText(data), expected);
 }
 

@@ -1,0 +1,487 @@
+#include "database/rtf/CRtfDocumentBuilder.h"
+
+#include "database/rtf/CRtfColorTable.h"
+#include "database/rtf/CRtfFormatter.h"
+
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace {
+
+// Cell edges closer than this (twips) are one column edge; writers round differently from row to row.
+constexpr int EdgeTolerance = 30;
+constexpr int DefaultCellWidth = 1440;
+constexpr int MaxTwips = 200000;
+
+struct SPlacedCell
+{
+    int nColumn = 0;
+    int nSpan = 1;
+    int nRowSpan = 1;
+    bool bCovered = false; // continues a vertically merged cell above
+    int nSource = 0; // index into the row's cells
+};
+
+QTextFrameFormat::BorderStyle QtBorderStyle(ERtfBorderStyle eStyle)
+{
+    switch (eStyle) {
+    case ERtfBorderStyle::None:
+        return QTextFrameFormat::BorderStyle_None;
+    case ERtfBorderStyle::Single:
+        return QTextFrameFormat::BorderStyle_Solid;
+    case ERtfBorderStyle::Double:
+        return QTextFrameFormat::BorderStyle_Double;
+    case ERtfBorderStyle::Dotted:
+        return QTextFrameFormat::BorderStyle_Dotted;
+    case ERtfBorderStyle::Dashed:
+        return QTextFrameFormat::BorderStyle_Dashed;
+    }
+    return QTextFrameFormat::BorderStyle_None;
+}
+
+int SnapEdge(const std::vector<int>& vecEdges, int nEdge)
+{
+    const auto it = std::lower_bound(vecEdges.begin(), vecEdges.end(), nEdge - EdgeTolerance);
+    if (it == vecEdges.end())
+        return int(vecEdges.size()) - 1;
+    return int(it - vecEdges.begin());
+}
+
+} // namespace
+
+CRtfDocumentBuilder::CRtfDocumentBuilder(QTextDocument* pDocument, const CRtfColorTable& colors)
+    : m_pDocument(pDocument)
+    , m_colors(colors)
+    , m_pCurrent(std::make_unique<SParagraph>())
+{
+    m_top.cursor = QTextCursor(pDocument);
+    // RichEdit's tab stops stand every half inch unless \deftab says otherwise.
+    QTextOption option = pDocument->defaultTextOption();
+    option.setTabStopDistance(CRtfFormatter::TwipsToPixels(720));
+    pDocument->setDefaultTextOption(option);
+}
+
+CRtfDocumentBuilder::~CRtfDocumentBuilder() = default;
+
+void CRtfDocumentBuilder::AddText(QStringView text, const QTextCharFormat& fmt)
+{
+    if (text.isEmpty())
+        return;
+    std::vector<SFragment>& vecFragments = m_pCurrent->vecFragments;
+    if (!vecFragments.empty() && !vecFragments.back().bImage && vecFragments.back().fmt == fmt) {
+        vecFragments.back().strText += text;
+        return;
+    }
+    vecFragments.push_back({text.toString(), fmt, false});
+}
+
+void CRtfDocumentBuilder::AddImage(const QTextImageFormat& fmt)
+{
+    m_pCurrent->vecFragments.push_back({QString(), fmt, true});
+}
+
+std::unique_ptr<CRtfDocumentBuilder::SParagraph> CRtfDocumentBuilder::TakeParagraph(const QTextBlockFormat& blockFmt,
+                                                                                    const QTextCharFormat& markFmt,
+                                                                                    const SRtfListLabel& label)
+{
+    std::unique_ptr<SParagraph> pParagraph = std::move(m_pCurrent);
+    m_pCurrent = std::make_unique<SParagraph>();
+    pParagraph->blockFmt = blockFmt;
+    pParagraph->markFmt = markFmt;
+    pParagraph->label = label;
+    return pParagraph;
+}
+
+void CRtfDocumentBuilder::EndParagraph(const QTextBlockFormat& blockFmt, const QTextCharFormat& markFmt,
+                                       const SRtfListLabel& label, int nNestLevel)
+{
+    AddToLevel(TakeParagraph(blockFmt, markFmt, label), nNestLevel);
+}
+
+void CRtfDocumentBuilder::EndCell(const QTextBlockFormat& blockFmt, const QTextCharFormat& markFmt,
+                                  const SRtfListLabel& label, int nNestLevel)
+{
+    // A \cell outside any table still ends a cell: RichEdit starts a table for it.
+    const int nLevel = std::clamp(nNestLevel, 1, MaxNestLevel);
+    AddToLevel(TakeParagraph(blockFmt, markFmt, label), nLevel);
+    SOpenTable& open = m_vecOpen[size_t(nLevel) - 1];
+    open.row.vecCells.push_back(std::move(open.cell));
+    open.cell = SCell();
+}
+
+void CRtfDocumentBuilder::EndRow(const SRtfRowDef& rowDef, int nNestLevel)
+{
+    const int nLevel = std::clamp(nNestLevel, 1, MaxNestLevel);
+    OpenLevels(nLevel);
+    CloseLevelsAbove(nLevel);
+    // Text between the last \cell and \row belongs to no cell; what is left of it (a lone paragraph
+    // without \cell) is kept as a cell of its own rather than lost.
+    if (HasPendingContent())
+        EndCell(QTextBlockFormat(), QTextCharFormat(), SRtfListLabel(), nLevel);
+    else
+        m_pCurrent = std::make_unique<SParagraph>();
+    CloseRow(m_vecOpen[size_t(nLevel) - 1], &rowDef);
+    m_lastRowDef = rowDef;
+}
+
+void CRtfDocumentBuilder::CloseRow(SOpenTable& open, const SRtfRowDef* pDef)
+{
+    if (!open.cell.vecBlocks.empty()) {
+        open.row.vecCells.push_back(std::move(open.cell));
+        open.cell = SCell();
+    }
+    if (pDef)
+        open.row.def = *pDef;
+    if (open.row.vecCells.empty() && open.row.def.vecCells.empty()) {
+        open.row = SRow();
+        return;
+    }
+    open.table.vecRows.push_back(std::move(open.row));
+    open.row = SRow();
+}
+
+void CRtfDocumentBuilder::OpenLevels(int nNestLevel)
+{
+    while (int(m_vecOpen.size()) < nNestLevel)
+        m_vecOpen.emplace_back();
+}
+
+void CRtfDocumentBuilder::CloseLevelsAbove(int nNestLevel)
+{
+    while (int(m_vecOpen.size()) > nNestLevel) {
+        SOpenTable open = std::move(m_vecOpen.back());
+        m_vecOpen.pop_back();
+        // A row without \row at the end of a table still shows, with the last row definition known.
+        if (!open.row.vecCells.empty() || !open.cell.vecBlocks.empty())
+            CloseRow(open, open.row.def.vecCells.empty() ? &m_lastRowDef : nullptr);
+        if (open.table.vecRows.empty())
+            continue;
+        auto pTable = std::make_unique<STable>(std::move(open.table));
+        if (m_vecOpen.empty()) {
+            EmitTable(m_top, *pTable, 1);
+        } else {
+            SBlock block;
+            block.pTable = std::move(pTable);
+            m_vecOpen.back().cell.vecBlocks.push_back(std::move(block));
+        }
+    }
+}
+
+void CRtfDocumentBuilder::AddToLevel(std::unique_ptr<SParagraph> pParagraph, int nNestLevel)
+{
+    const int nLevel = std::clamp(nNestLevel, 0, MaxNestLevel);
+    OpenLevels(nLevel);
+    CloseLevelsAbove(nLevel);
+    if (nLevel == 0) {
+        EmitParagraph(m_top, *pParagraph);
+        return;
+    }
+    SBlock block;
+    block.pParagraph = std::move(pParagraph);
+    m_vecOpen[size_t(nLevel) - 1].cell.vecBlocks.push_back(std::move(block));
+}
+
+void CRtfDocumentBuilder::Finish(const QTextCharFormat& markFmt)
+{
+    if (HasPendingContent())
+        EndParagraph(QTextBlockFormat(), markFmt, SRtfListLabel(), 0);
+    CloseLevelsAbove(0);
+    if (m_top.bFresh && m_top.bAfterTable)
+        MarkFiller(m_top);
+}
+
+void CRtfDocumentBuilder::SetMarkFormat(SOutput& out, const QTextCharFormat& fmt)
+{
+    if (out.bCellStart)
+        out.cursor.mergeBlockCharFormat(fmt);
+    else
+        out.cursor.setBlockCharFormat(fmt);
+}
+
+void CRtfDocumentBuilder::MarkFiller(SOutput& out)
+{
+    QTextBlockFormat fmt = out.cursor.blockFormat();
+    fmt.setProperty(FillerBlockProperty, true);
+    fmt.setTopMargin(0);
+    fmt.setBottomMargin(0);
+    fmt.setLineHeight(1, QTextBlockFormat::FixedHeight);
+    out.cursor.setBlockFormat(fmt);
+    QTextCharFormat charFmt;
+    charFmt.setFontPointSize(1);
+    SetMarkFormat(out, charFmt);
+}
+
+void CRtfDocumentBuilder::EmitParagraph(SOutput& out, const SParagraph& paragraph)
+{
+    if (out.bFresh) {
+        out.cursor.setBlockFormat(paragraph.blockFmt);
+        SetMarkFormat(out, paragraph.markFmt);
+        out.bFresh = false;
+        out.bCellStart = false;
+    } else {
+        out.cursor.insertBlock(paragraph.blockFmt, paragraph.markFmt);
+    }
+    out.bAfterTable = false;
+
+    if (paragraph.label.nListId != 0) {
+        QTextList*& pList = m_mapLists[paragraph.label.nListId];
+        if (pList)
+            pList->add(out.cursor.block());
+        else
+            pList = out.cursor.createList(CRtfFormatter::ListFormat(paragraph.label));
+    }
+
+    for (const SFragment& fragment : paragraph.vecFragments) {
+        if (fragment.bImage)
+            out.cursor.insertImage(fragment.fmt.toImageFormat());
+        else
+            out.cursor.insertText(fragment.strText, fragment.fmt);
+    }
+}
+
+void CRtfDocumentBuilder::EmitBlocks(SOutput& out, const std::vector<SBlock>& vecBlocks, int nDepth)
+{
+    for (const SBlock& block : vecBlocks) {
+        if (block.pParagraph)
+            EmitParagraph(out, *block.pParagraph);
+        else if (block.pTable && nDepth < MaxNestLevel)
+            EmitTable(out, *block.pTable, nDepth + 1);
+    }
+    if (out.bFresh && out.bAfterTable)
+        MarkFiller(out);
+}
+
+void CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, int nDepth)
+{
+    // The column grid is the union of the cell edges of all rows, so that rows with different cell
+    // widths line up as they do in RichEdit.
+    struct SRowEdges
+    {
+        int nLeft = 0;
+        std::vector<int> vecRights;
+    };
+    std::vector<SRowEdges> vecRowEdges;
+    vecRowEdges.reserve(table.vecRows.size());
+    std::vector<int> vecEdges;
+    for (const SRow& row : table.vecRows) {
+        SRowEdges edges;
+        edges.nLeft = std::clamp(row.def.nLeft, -MaxTwips, MaxTwips);
+        const size_t nCells =
+            std::min<size_t>(std::max(row.vecCells.size(), row.def.vecCells.size()), size_t(SRtfRowDef::MaxCells));
+        int nPrevious = edges.nLeft;
+        for (size_t i = 0; i < nCells; ++i) {
+            int nRight = i < row.def.vecCells.size() ? row.def.vecCells[i].nRight : nPrevious + DefaultCellWidth;
+            nRight = std::clamp(nRight, nPrevious + EdgeTolerance + 1, MaxTwips + 100000);
+            edges.vecRights.push_back(nRight);
+            nPrevious = nRight;
+        }
+        vecEdges.push_back(edges.nLeft);
+        vecEdges.insert(vecEdges.end(), edges.vecRights.begin(), edges.vecRights.end());
+        vecRowEdges.push_back(std::move(edges));
+    }
+    std::sort(vecEdges.begin(), vecEdges.end());
+    std::vector<int> vecGrid;
+    for (const int nEdge : vecEdges) {
+        if (vecGrid.empty() || nEdge - vecGrid.back() > EdgeTolerance)
+            vecGrid.push_back(nEdge);
+    }
+    // Rows that share no edges at all would make a grid of hundreds of slivers; then each cell simply
+    // gets a column of its own.
+    const bool bUseGrid = vecGrid.size() >= 2 && vecGrid.size() - 1 <= size_t(SRtfRowDef::MaxCells);
+
+    const int nRows = int(table.vecRows.size());
+    std::vector<std::vector<SPlacedCell>> vecPlaced(static_cast<size_t>(nRows));
+    int nColumns = bUseGrid ? int(vecGrid.size()) - 1 : 0;
+    for (int r = 0; r < nRows; ++r) {
+        const SRow& row = table.vecRows[size_t(r)];
+        const SRowEdges& edges = vecRowEdges[size_t(r)];
+        int nPreviousEdge = edges.nLeft;
+        for (size_t i = 0; i < edges.vecRights.size(); ++i) {
+            SPlacedCell placed;
+            placed.nSource = int(i);
+            if (bUseGrid) {
+                placed.nColumn = SnapEdge(vecGrid, nPreviousEdge);
+                placed.nSpan = std::max(1, SnapEdge(vecGrid, edges.vecRights[i]) - placed.nColumn);
+            } else {
+                placed.nColumn = int(i);
+            }
+            nPreviousEdge = edges.vecRights[i];
+            const SRtfCellDef* pDef = i < row.def.vecCells.size() ? &row.def.vecCells[i] : nullptr;
+            if (pDef && pDef->bMerged && !vecPlaced[size_t(r)].empty()) {
+                // \clmrg: the cell is part of the one before it.
+                SPlacedCell& first = vecPlaced[size_t(r)].back();
+                first.nSpan = placed.nColumn + placed.nSpan - first.nColumn;
+                continue;
+            }
+            if (placed.nColumn + placed.nSpan > nColumns) {
+                if (bUseGrid)
+                    placed.nSpan = std::max(1, nColumns - placed.nColumn);
+                else
+                    nColumns = placed.nColumn + placed.nSpan;
+            }
+            if (placed.nColumn >= nColumns)
+                continue;
+            vecPlaced[size_t(r)].push_back(placed);
+        }
+    }
+    if (nRows == 0 || nColumns == 0)
+        return;
+
+    // \clvmgf starts a cell that reaches down over the \clvmrg cells below it in the same place.
+    for (int r = 0; r < nRows; ++r) {
+        for (SPlacedCell& placed : vecPlaced[size_t(r)]) {
+            const SRow& row = table.vecRows[size_t(r)];
+            const SRtfCellDef* pDef =
+                size_t(placed.nSource) < row.def.vecCells.size() ? &row.def.vecCells[size_t(placed.nSource)] : nullptr;
+            if (!pDef || !pDef->bVMergeFirst || placed.bCovered)
+                continue;
+            for (int rBelow = r + 1; rBelow < nRows; ++rBelow) {
+                const SRow& below = table.vecRows[size_t(rBelow)];
+                SPlacedCell* pMatch = nullptr;
+                for (SPlacedCell& candidate : vecPlaced[size_t(rBelow)]) {
+                    const size_t nSource = size_t(candidate.nSource);
+                    if (candidate.nColumn == placed.nColumn && candidate.nSpan == placed.nSpan
+                        && nSource < below.def.vecCells.size() && below.def.vecCells[nSource].bVMerged)
+                        pMatch = &candidate;
+                }
+                if (!pMatch)
+                    break;
+                pMatch->bCovered = true;
+                ++placed.nRowSpan;
+            }
+        }
+    }
+
+    const SRtfRowDef& firstDef = table.vecRows.front().def;
+    QTextTableFormat tableFmt;
+    tableFmt.setBorder(0);
+    tableFmt.setCellSpacing(0);
+    tableFmt.setCellPadding(0);
+    tableFmt.setBorderCollapse(true);
+    // Writers put \trleft half a gap left of the margin so that cell text lines up with the paragraphs
+    // around the table; the table may reach that far into the margin, no further.
+    tableFmt.setLeftMargin(
+        CRtfFormatter::TwipsToPixels(std::clamp(firstDef.nLeft, -std::clamp(firstDef.nGap, 0, 1440), MaxTwips)));
+    switch (firstDef.eAlign) {
+    case ERtfAlign::Center:
+        tableFmt.setAlignment(Qt::AlignHCenter);
+        break;
+    case ERtfAlign::Right:
+        tableFmt.setAlignment(Qt::AlignRight);
+        break;
+    default:
+        tableFmt.setAlignment(Qt::AlignLeft);
+        break;
+    }
+    QList<QTextLength> widths;
+    for (int c = 0; c < nColumns; ++c) {
+        const int nWidth = bUseGrid ? vecGrid[size_t(c) + 1] - vecGrid[size_t(c)] : DefaultCellWidth;
+        widths.append(QTextLength(QTextLength::FixedLength, CRtfFormatter::TwipsToPixels(nWidth)));
+    }
+    tableFmt.setColumnWidthConstraints(widths);
+
+    if (out.bFresh)
+        MarkFiller(out);
+    QTextTable* pTable = out.cursor.insertTable(nRows, nColumns, tableFmt);
+
+    for (int r = 0; r < nRows; ++r) {
+        for (const SPlacedCell& placed : vecPlaced[size_t(r)]) {
+            if (!placed.bCovered && (placed.nSpan > 1 || placed.nRowSpan > 1))
+                pTable->mergeCells(r, placed.nColumn, placed.nRowSpan, placed.nSpan);
+        }
+    }
+
+    for (int r = 0; r < nRows; ++r) {
+        const SRow& row = table.vecRows[size_t(r)];
+        const std::vector<SPlacedCell>& vecRowCells = vecPlaced[size_t(r)];
+        for (size_t p = 0; p < vecRowCells.size(); ++p) {
+            const SPlacedCell& placed = vecRowCells[p];
+            if (placed.bCovered)
+                continue;
+            QTextTableCell cell = pTable->cellAt(r, placed.nColumn);
+            const size_t nSource = size_t(placed.nSource);
+
+            QTextTableCellFormat cellFmt = cell.format().toTableCellFormat();
+            const qreal fGap = CRtfFormatter::TwipsToPixels(std::clamp(row.def.nGap, 0, 1440));
+            cellFmt.setLeftPadding(fGap);
+            cellFmt.setRightPadding(fGap);
+            cellFmt.setTopPadding(0);
+            cellFmt.setBottomPadding(0);
+            const SRtfCellDef cellDef = nSource < row.def.vecCells.size() ? row.def.vecCells[nSource] : SRtfCellDef();
+            const bool bLastInRow = p + 1 == vecRowCells.size();
+            auto border = [&](SRtfCellDef::ESide eSide) {
+                if (cellDef.aBorders[eSide].IsSet())
+                    return cellDef.aBorders[eSide];
+                switch (eSide) {
+                case SRtfCellDef::Top:
+                    return row.def.aBorders[r == 0 ? SRtfRowDef::Top : SRtfRowDef::InsideH];
+                case SRtfCellDef::Bottom:
+                    return row.def.aBorders[r + 1 == nRows ? SRtfRowDef::Bottom : SRtfRowDef::InsideH];
+                case SRtfCellDef::Left:
+                    return row.def.aBorders[p == 0 ? SRtfRowDef::Left : SRtfRowDef::InsideV];
+                default:
+                    return row.def.aBorders[bLastInRow ? SRtfRowDef::Right : SRtfRowDef::InsideV];
+                }
+            };
+            for (int nSide = 0; nSide < SRtfCellDef::SideCount; ++nSide) {
+                const SRtfBorder b = border(SRtfCellDef::ESide(nSide));
+                if (!b.IsSet())
+                    continue;
+                const qreal fWidth = std::max<qreal>(1.0, CRtfFormatter::TwipsToPixels(std::clamp(b.nWidth, 0, 300)));
+                QColor color(Qt::black);
+                m_colors.Lookup(b.nColor, color);
+                const auto eStyle = QtBorderStyle(b.eStyle);
+                switch (SRtfCellDef::ESide(nSide)) {
+                case SRtfCellDef::Top:
+                    cellFmt.setTopBorder(fWidth);
+                    cellFmt.setTopBorderStyle(eStyle);
+                    cellFmt.setTopBorderBrush(color);
+                    break;
+                case SRtfCellDef::Left:
+                    cellFmt.setLeftBorder(fWidth);
+                    cellFmt.setLeftBorderStyle(eStyle);
+                    cellFmt.setLeftBorderBrush(color);
+                    break;
+                case SRtfCellDef::Bottom:
+                    cellFmt.setBottomBorder(fWidth);
+                    cellFmt.setBottomBorderStyle(eStyle);
+                    cellFmt.setBottomBorderBrush(color);
+                    break;
+                default:
+                    cellFmt.setRightBorder(fWidth);
+                    cellFmt.setRightBorderStyle(eStyle);
+                    cellFmt.setRightBorderBrush(color);
+                    break;
+                }
+            }
+            QColor shading;
+            if (cellDef.nShading > 0 && m_colors.Lookup(cellDef.nShading, shading))
+                cellFmt.setBackground(shading);
+            if (cellDef.eVAlign == ERtfCellVAlign::Center)
+                cellFmt.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            else if (cellDef.eVAlign == ERtfCellVAlign::Bottom)
+                cellFmt.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            cell.setFormat(cellFmt);
+
+            SOutput cellOut;
+            cellOut.cursor = cell.firstCursorPosition();
+            cellOut.bCellStart = true;
+            if (nSource < row.vecCells.size())
+                EmitBlocks(cellOut, row.vecCells[nSource].vecBlocks, nDepth);
+            // Cells beyond the last column a row can have share the last cell.
+            if (bLastInRow) {
+                for (size_t nExtra = nSource + 1; nExtra < row.vecCells.size(); ++nExtra)
+                    EmitBlocks(cellOut, row.vecCells[nExtra].vecBlocks, nDepth);
+            }
+        }
+    }
+
+    out.cursor = pTable->lastCursorPosition();
+    out.cursor.movePosition(QTextCursor::NextBlock);
+    out.bFresh = true;
+    out.bAfterTable = true;
+    out.bCellStart = false;
+}

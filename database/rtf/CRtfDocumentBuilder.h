@@ -1,0 +1,123 @@
+#pragma once
+
+#include "database/rtf/CRtfListTable.h"
+#include "database/rtf/CRtfTableDef.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextImageFormat>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CRtfColorTable;
+class QTextDocument;
+class QTextList;
+
+// Puts paragraphs, lists and tables into a QTextDocument in reading order.
+//
+// A paragraph is collected until its end (its formatting is the one in force at \par); paragraphs of
+// table cells are kept until their table is complete, because the column grid of a table follows from
+// all of its rows. Everything else goes straight into the document.
+class CRtfDocumentBuilder
+{
+public:
+    // Tables nested deeper than this are flattened into the deepest level.
+    static constexpr int MaxNestLevel = 8;
+    // Block property that marks the empty paragraphs QTextDocument keeps around tables; they are
+    // not text of the document and the plain-text export leaves them out.
+    static constexpr int FillerBlockProperty = QTextFormat::UserProperty + 0x5254;
+
+    CRtfDocumentBuilder(QTextDocument* pDocument, const CRtfColorTable& colors);
+    ~CRtfDocumentBuilder();
+    CRtfDocumentBuilder(const CRtfDocumentBuilder&) = delete;
+    CRtfDocumentBuilder& operator=(const CRtfDocumentBuilder&) = delete;
+
+    void AddText(QStringView text, const QTextCharFormat& fmt);
+    void AddImage(const QTextImageFormat& fmt);
+    bool HasPendingContent() const { return !m_pCurrent->vecFragments.empty(); }
+
+    void EndParagraph(const QTextBlockFormat& blockFmt, const QTextCharFormat& markFmt, const SRtfListLabel& label,
+                      int nNestLevel);
+    void EndCell(const QTextBlockFormat& blockFmt, const QTextCharFormat& markFmt, const SRtfListLabel& label,
+                 int nNestLevel);
+    void EndRow(const SRtfRowDef& rowDef, int nNestLevel);
+    // The end of the input. Text after the last \par is shown, but RichEdit ignores its paragraph
+    // formatting; a last \par adds no empty paragraph.
+    void Finish(const QTextCharFormat& markFmt);
+
+private:
+    struct SFragment
+    {
+        QString strText;
+        QTextCharFormat fmt;
+        bool bImage = false;
+    };
+    struct SParagraph
+    {
+        QTextBlockFormat blockFmt;
+        QTextCharFormat markFmt;
+        SRtfListLabel label;
+        std::vector<SFragment> vecFragments;
+    };
+    struct STable;
+    struct SBlock
+    {
+        std::unique_ptr<SParagraph> pParagraph;
+        std::unique_ptr<STable> pTable;
+    };
+    struct SCell
+    {
+        std::vector<SBlock> vecBlocks;
+    };
+    struct SRow
+    {
+        SRtfRowDef def;
+        std::vector<SCell> vecCells;
+    };
+    struct STable
+    {
+        std::vector<SRow> vecRows;
+    };
+    // A table being collected: finished rows, the row and the cell being filled.
+    struct SOpenTable
+    {
+        STable table;
+        SRow row;
+        SCell cell;
+    };
+    // Where output goes: the cursor and whether its block is still the empty one that QTextDocument
+    // provides (at the start, in a new cell, after a table), which the next paragraph takes over.
+    struct SOutput
+    {
+        QTextCursor cursor;
+        bool bFresh = true;
+        bool bAfterTable = false;
+        // The first block of a table cell: its character format is the cell's format (borders, spans),
+        // so the paragraph mark's format may only be merged into it.
+        bool bCellStart = false;
+    };
+
+    std::unique_ptr<SParagraph> TakeParagraph(const QTextBlockFormat& blockFmt, const QTextCharFormat& markFmt,
+                                              const SRtfListLabel& label);
+    void AddToLevel(std::unique_ptr<SParagraph> pParagraph, int nNestLevel);
+    void OpenLevels(int nNestLevel);
+    void CloseLevelsAbove(int nNestLevel);
+    static void CloseRow(SOpenTable& open, const SRtfRowDef* pDef);
+
+    void EmitParagraph(SOutput& out, const SParagraph& paragraph);
+    void EmitTable(SOutput& out, const STable& table, int nDepth);
+    void EmitBlocks(SOutput& out, const std::vector<SBlock>& vecBlocks, int nDepth);
+    static void MarkFiller(SOutput& out);
+    static void SetMarkFormat(SOutput& out, const QTextCharFormat& fmt);
+
+    QTextDocument* m_pDocument;
+    const CRtfColorTable& m_colors;
+    SOutput m_top;
+    std::unique_ptr<SParagraph> m_pCurrent;
+    std::vector<SOpenTable> m_vecOpen;
+    std::unordered_map<int, QTextList*> m_mapLists;
+    SRtfRowDef m_lastRowDef;
+};

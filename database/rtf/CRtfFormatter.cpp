@@ -1,0 +1,244 @@
+#include "database/rtf/CRtfFormatter.h"
+
+#include "database/rtf/CRtfColorTable.h"
+#include "database/rtf/CRtfFontTable.h"
+
+#include <QTextOption>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// A hostile file may switch between millions of different formats; past this the cache starts over.
+constexpr size_t MaxCachedFormats = 4096;
+
+QTextCharFormat::UnderlineStyle QtUnderline(ERtfUnderline eUnderline)
+{
+    switch (eUnderline) {
+    case ERtfUnderline::None:
+        return QTextCharFormat::NoUnderline;
+    case ERtfUnderline::Dotted:
+        return QTextCharFormat::DotLine;
+    case ERtfUnderline::Dash:
+        return QTextCharFormat::DashUnderline;
+    case ERtfUnderline::DashDot:
+        return QTextCharFormat::DashDotLine;
+    case ERtfUnderline::DashDotDot:
+        return QTextCharFormat::DashDotDotLine;
+    case ERtfUnderline::Wave:
+        return QTextCharFormat::WaveUnderline;
+    case ERtfUnderline::Single:
+    case ERtfUnderline::Double:
+    case ERtfUnderline::Thick:
+    case ERtfUnderline::Words:
+        // Qt draws one kind of solid line only.
+        return QTextCharFormat::SingleUnderline;
+    }
+    return QTextCharFormat::NoUnderline;
+}
+
+} // namespace
+
+size_t CRtfFormatter::SHash::operator()(const SRtfCharProps& props) const
+{
+    size_t nHash = std::hash<int>()(props.nFont);
+    auto mix = [&nHash](size_t nValue) {
+        nHash = nHash * 1000003u ^ nValue;
+    };
+    mix(size_t(props.nHalfPoints));
+    mix(size_t(props.nForeColor));
+    mix(size_t(props.nBackColor));
+    mix(size_t(props.nHighlight));
+    mix(size_t(props.nLink));
+    mix(size_t(props.eUnderline));
+    mix(size_t(props.nVertical + 1));
+    mix(size_t(props.bBold) | size_t(props.bItalic) << 1 | size_t(props.bStrike) << 2 | size_t(props.bCaps) << 3
+        | size_t(props.bSmallCaps) << 4 | size_t(props.bHidden) << 5);
+    return nHash;
+}
+
+CRtfFormatter::CRtfFormatter(const CRtfFontTable& fonts, const CRtfColorTable& colors, const QStringList& links)
+    : m_fonts(fonts)
+    , m_colors(colors)
+    , m_links(links)
+{ }
+
+void CRtfFormatter::SetDefaultFont(int nFont)
+{
+    m_nDefaultFont = nFont;
+    Invalidate();
+}
+
+void CRtfFormatter::Invalidate()
+{
+    m_mapCharFormats.clear();
+}
+
+const QTextCharFormat& CRtfFormatter::CharFormat(const SRtfCharProps& props)
+{
+    const auto it = m_mapCharFormats.find(props);
+    if (it != m_mapCharFormats.end())
+        return it->second;
+    if (m_mapCharFormats.size() >= MaxCachedFormats)
+        m_mapCharFormats.clear();
+
+    QTextCharFormat fmt;
+    if (const SRtfFont* pFont = m_fonts.Find(props.nFont < 0 ? m_nDefaultFont : props.nFont)) {
+        if (!pFont->strName.isEmpty())
+            fmt.setFontFamilies(QStringList {pFont->strName});
+        if (pFont->eStyleHint != QFont::AnyStyle)
+            fmt.setFontStyleHint(pFont->eStyleHint);
+    }
+    fmt.setFontPointSize(std::clamp(props.nHalfPoints, 2, 3276) / 2.0);
+    if (props.bBold)
+        fmt.setFontWeight(QFont::Bold);
+    if (props.bItalic)
+        fmt.setFontItalic(true);
+    if (props.eUnderline != ERtfUnderline::None)
+        fmt.setUnderlineStyle(QtUnderline(props.eUnderline));
+    if (props.bStrike)
+        fmt.setFontStrikeOut(true);
+    if (props.bCaps)
+        fmt.setFontCapitalization(QFont::AllUppercase);
+    else if (props.bSmallCaps)
+        fmt.setFontCapitalization(QFont::SmallCaps);
+    if (props.nVertical > 0)
+        fmt.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (props.nVertical < 0)
+        fmt.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+
+    QColor color;
+    if (m_colors.Lookup(props.nForeColor, color))
+        fmt.setForeground(color);
+    if (props.nHighlight > 0 && m_colors.Lookup(props.nHighlight, color))
+        fmt.setBackground(color);
+    else if (props.nBackColor > 0 && m_colors.Lookup(props.nBackColor, color))
+        fmt.setBackground(color);
+
+    if (props.nLink >= 0 && props.nLink < m_links.size()) {
+        fmt.setAnchor(true);
+        fmt.setAnchorHref(m_links.at(props.nLink));
+    }
+    return m_mapCharFormats.emplace(props, fmt).first->second;
+}
+
+QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SRtfListLabel& label) const
+{
+    QTextBlockFormat fmt;
+    switch (props.eAlign) {
+    case ERtfAlign::Left:
+        break;
+    case ERtfAlign::Center:
+        fmt.setAlignment(Qt::AlignHCenter);
+        break;
+    case ERtfAlign::Right:
+        fmt.setAlignment(Qt::AlignRight);
+        break;
+    case ERtfAlign::Justify:
+        fmt.setAlignment(Qt::AlignJustify);
+        break;
+    }
+
+    // RichEdit never draws text left of the page edge, whatever the indents say.
+    int nLeft = std::max(props.nLeft, 0);
+    int nFirst = std::max(props.nFirst, -nLeft);
+    if (label.nListId != 0) {
+        // Qt hangs the label left of the text, where \fi would put it; the text itself starts at \li.
+        // Without a left indent the label would hang off the page; give it the room \pnindent asks for.
+        if (nLeft < 240)
+            nLeft = std::max(label.nIndent, 360);
+        nFirst = 0;
+    }
+    if (nLeft)
+        fmt.setLeftMargin(TwipsToPixels(nLeft));
+    if (props.nRight > 0)
+        fmt.setRightMargin(TwipsToPixels(props.nRight));
+    if (nFirst)
+        fmt.setTextIndent(TwipsToPixels(nFirst));
+    if (props.nSpaceBefore > 0)
+        fmt.setTopMargin(TwipsToPixels(props.nSpaceBefore));
+    if (props.nSpaceAfter > 0)
+        fmt.setBottomMargin(TwipsToPixels(props.nSpaceAfter));
+
+    if (props.nLineSpacing != 0) {
+        if (props.nLineSpacing < 0)
+            fmt.setLineHeight(TwipsToPixels(-props.nLineSpacing), QTextBlockFormat::FixedHeight);
+        else if (props.bLineMultiple)
+            fmt.setLineHeight(props.nLineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else
+            fmt.setLineHeight(TwipsToPixels(props.nLineSpacing), QTextBlockFormat::MinimumHeight);
+    }
+
+    if (props.nTabs > 0) {
+        QList<QTextOption::Tab> tabs;
+        tabs.reserve(props.nTabs);
+        for (int i = 0; i < props.nTabs; ++i) {
+            const SRtfTabStop& stop = props.aTabs[i];
+            QTextOption::Tab tab;
+            tab.position = TwipsToPixels(stop.nPos);
+            switch (stop.eType) {
+            case ERtfTabType::Left:
+                tab.type = QTextOption::LeftTab;
+                break;
+            case ERtfTabType::Right:
+                tab.type = QTextOption::RightTab;
+                break;
+            case ERtfTabType::Center:
+                tab.type = QTextOption::CenterTab;
+                break;
+            case ERtfTabType::Decimal:
+                tab.type = QTextOption::DelimiterTab;
+                tab.delimiter = QLatin1Char(',');
+                break;
+            }
+            tabs.append(tab);
+        }
+        fmt.setTabPositions(tabs);
+    }
+    if (props.bKeep)
+        fmt.setNonBreakableLines(true);
+    if (props.bPageBreakBefore)
+        fmt.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    return fmt;
+}
+
+QTextListFormat CRtfFormatter::ListFormat(const SRtfListLabel& label)
+{
+    QTextListFormat fmt;
+    switch (label.eKind) {
+    case ERtfListKind::None:
+    case ERtfListKind::Bullet: {
+        const char16_t nBullet = label.chBullet.unicode();
+        if (nBullet == u'o' || nBullet == 0x25CB || nBullet == 0x25E6)
+            fmt.setStyle(QTextListFormat::ListCircle);
+        else if (nBullet == 0x25AA || nBullet == 0x25A0 || nBullet == 0x25FC || nBullet == 0x00A7)
+            fmt.setStyle(QTextListFormat::ListSquare);
+        else
+            fmt.setStyle(QTextListFormat::ListDisc);
+        break;
+    }
+    case ERtfListKind::Decimal:
+        fmt.setStyle(QTextListFormat::ListDecimal);
+        break;
+    case ERtfListKind::LowerAlpha:
+        fmt.setStyle(QTextListFormat::ListLowerAlpha);
+        break;
+    case ERtfListKind::UpperAlpha:
+        fmt.setStyle(QTextListFormat::ListUpperAlpha);
+        break;
+    case ERtfListKind::LowerRoman:
+        fmt.setStyle(QTextListFormat::ListLowerRoman);
+        break;
+    case ERtfListKind::UpperRoman:
+        fmt.setStyle(QTextListFormat::ListUpperRoman);
+        break;
+    }
+    // The paragraphs carry their own indents; Qt's list indent would add to them.
+    fmt.setIndent(0);
+    if (label.eKind != ERtfListKind::Bullet && label.eKind != ERtfListKind::None) {
+        fmt.setNumberPrefix(label.strPrefix);
+        fmt.setNumberSuffix(label.strSuffix);
+    }
+    return fmt;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "database/rtf/CRtfListTable.h"
+#include "database/rtf/CRtfState.h"
+
+#include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextListFormat>
+
+#include <unordered_map>
+
+class CRtfColorTable;
+class CRtfFontTable;
+
+// Turns the reader's plain formatting state into Qt formats.
+//
+// A document switches between a handful of character formats thousands of times, so formats are
+// built once per distinct state and then reused.
+class CRtfFormatter
+{
+public:
+    CRtfFormatter(const CRtfFontTable& fonts, const CRtfColorTable& colors, const QStringList& links);
+
+    void SetDefaultFont(int nFont);
+    // Call when a table the formats depend on has changed.
+    void Invalidate();
+
+    const QTextCharFormat& CharFormat(const SRtfCharProps& props);
+    QTextBlockFormat BlockFormat(const SRtfParaProps& props, const SRtfListLabel& label) const;
+    static QTextListFormat ListFormat(const SRtfListLabel& label);
+
+    // RTF measures in twips; the document lays out in pixels of a 96 dpi screen.
+    static qreal TwipsToPixels(int nTwips) { return nTwips / 15.0; }
+
+private:
+    struct SHash
+    {
+        size_t operator()(const SRtfCharProps& props) const;
+    };
+
+    const CRtfFontTable& m_fonts;
+    const CRtfColorTable& m_colors;
+    const QStringList& m_links;
+    int m_nDefaultFont = 0;
+    std::unordered_map<SRtfCharProps, QTextCharFormat, SHash> m_mapCharFormats;
+};

@@ -1,0 +1,318 @@
+#include "database/rtf/CRtfListTable.h"
+
+#include "database/rtf/CRtfCodePage.h"
+#include "database/rtf/CRtfFontTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// Word has nine list levels; files with more are damaged and the extra levels add nothing.
+constexpr size_t MaxLevels = 9;
+// Lists and overrides beyond these counts come from damaged or hostile files.
+constexpr size_t MaxLists = 4096;
+constexpr size_t MaxPn = 1 << 20;
+constexpr qsizetype MaxLabelText = 64;
+
+ERtfListKind KindForNfc(int nNfc)
+{
+    switch (nNfc) {
+    case 1:
+        return ERtfListKind::UpperRoman;
+    case 2:
+        return ERtfListKind::LowerRoman;
+    case 3:
+        return ERtfListKind::UpperAlpha;
+    case 4:
+        return ERtfListKind::LowerAlpha;
+    case 23:
+        return ERtfListKind::Bullet;
+    case 255:
+        return ERtfListKind::None;
+    default:
+        return ERtfListKind::Decimal;
+    }
+}
+
+// Characters of a symbol font written as \u (U+F0xx) or as bytes that a code page already turned into
+// Latin-1 look-alikes: both mean the glyph at that position.
+QString MapSymbolText(const QString& strText, int nCodePage)
+{
+    if (nCodePage != CRtfCodePage::CodePageSymbol && nCodePage != CRtfCodePage::CodePageWingdings)
+        return strText;
+    QString strOut;
+    for (const QChar ch : strText) {
+        const char16_t nCode = ch.unicode();
+        uchar nByte = 0;
+        if (nCode >= 0xF020 && nCode <= 0xF0FF)
+            nByte = uchar(nCode - 0xF000);
+        else if (nCode >= 0x20 && nCode <= 0xFF)
+            nByte = uchar(nCode);
+        if (nByte == 0)
+            strOut += ch;
+        else if (nCodePage == CRtfCodePage::CodePageSymbol)
+            strOut += QChar(CRtfCodePage::SymbolToUnicode(nByte));
+        else
+            strOut += QChar(CRtfCodePage::WingdingsToUnicode(nByte));
+    }
+    return strOut;
+}
+
+QChar FirstVisible(const QString& strText)
+{
+    for (const QChar ch : strText) {
+        if (!ch.isSpace() && ch.unicode() >= 0x20)
+            return ch;
+    }
+    return QChar(0x2022);
+}
+
+} // namespace
+
+void CRtfListTable::BeginPn()
+{
+    m_pnScratch = SPn();
+}
+
+void CRtfListTable::OnPnKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam)
+{
+    switch (eKeyword) {
+    case ERtfKeyword::PnLvlBlt:
+        m_pnScratch.bBulletLevel = true;
+        m_pnScratch.eKind = ERtfListKind::Bullet;
+        break;
+    case ERtfKeyword::PnLvlBody:
+    case ERtfKeyword::PnLvl:
+        m_pnScratch.bBulletLevel = false;
+        break;
+    case ERtfKeyword::PnLvlCont:
+        m_pnScratch.bContinue = true;
+        break;
+    case ERtfKeyword::PnDec:
+        m_pnScratch.eKind = ERtfListKind::Decimal;
+        break;
+    case ERtfKeyword::PnUcLtr:
+        m_pnScratch.eKind = ERtfListKind::UpperAlpha;
+        break;
+    case ERtfKeyword::PnLcLtr:
+        m_pnScratch.eKind = ERtfListKind::LowerAlpha;
+        break;
+    case ERtfKeyword::PnUcRm:
+        m_pnScratch.eKind = ERtfListKind::UpperRoman;
+        break;
+    case ERtfKeyword::PnLcRm:
+        m_pnScratch.eKind = ERtfListKind::LowerRoman;
+        break;
+    case ERtfKeyword::PnStart:
+        m_pnScratch.nStart = bHasParam ? std::clamp(nParam, 0, 32767) : 1;
+        break;
+    case ERtfKeyword::PnIndent:
+        m_pnScratch.nIndent = std::clamp(nParam, 0, 31680);
+        break;
+    case ERtfKeyword::PnF:
+        m_pnScratch.nFont = nParam;
+        break;
+    default:
+        break;
+    }
+}
+
+void CRtfListTable::AppendPnText(bool bBefore, const QString& strText)
+{
+    QString& strTarget = bBefore ? m_pnScratch.strBefore : m_pnScratch.strAfter;
+    if (strTarget.size() < MaxLabelText)
+        strTarget += strText.left(MaxLabelText - strTarget.size());
+}
+
+int CRtfListTable::EndPn()
+{
+    // RichEdit repeats the same {\*\pn} in paragraph after paragraph; one copy is enough.
+    if (!m_vecPn.empty() && m_vecPn.back() == m_pnScratch)
+        return int(m_vecPn.size()) - 1;
+    if (m_vecPn.size() >= MaxPn)
+        return -1;
+    m_vecPn.push_back(m_pnScratch);
+    return int(m_vecPn.size()) - 1;
+}
+
+CRtfListTable::SLevel* CRtfListTable::CurrentLevel()
+{
+    if (m_vecLists.empty() || m_vecLists.back().vecLevels.empty())
+        return nullptr;
+    return &m_vecLists.back().vecLevels.back();
+}
+
+void CRtfListTable::OnListTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam)
+{
+    switch (eKeyword) {
+    case ERtfKeyword::List:
+        if (m_vecLists.size() < MaxLists)
+            m_vecLists.emplace_back();
+        else
+            m_vecLists.back() = SList();
+        break;
+    case ERtfKeyword::ListLevel:
+        if (m_vecLists.empty())
+            m_vecLists.emplace_back();
+        if (m_vecLists.back().vecLevels.size() < MaxLevels)
+            m_vecLists.back().vecLevels.emplace_back();
+        else
+            m_vecLists.back().vecLevels.back() = SLevel();
+        break;
+    case ERtfKeyword::ListId:
+        if (!m_vecLists.empty())
+            m_vecLists.back().nId = nParam;
+        break;
+    case ERtfKeyword::LevelNfc:
+        if (SLevel* pLevel = CurrentLevel())
+            pLevel->eKind = KindForNfc(nParam);
+        break;
+    case ERtfKeyword::LevelStartAt:
+        if (SLevel* pLevel = CurrentLevel())
+            pLevel->nStart = bHasParam ? std::clamp(nParam, 0, 32767) : 1;
+        break;
+    case ERtfKeyword::Font:
+        if (SLevel* pLevel = CurrentLevel())
+            pLevel->nFont = nParam;
+        break;
+    case ERtfKeyword::Li:
+        if (SLevel* pLevel = CurrentLevel())
+            pLevel->nLeft = std::clamp(nParam, -31680, 31680);
+        break;
+    case ERtfKeyword::Fi:
+        if (SLevel* pLevel = CurrentLevel())
+            pLevel->nFirst = std::clamp(nParam, -31680, 31680);
+        break;
+    default:
+        break;
+    }
+}
+
+void CRtfListTable::AppendLevelText(const QString& strText)
+{
+    SLevel* pLevel = CurrentLevel();
+    if (pLevel && pLevel->strText.size() < MaxLabelText)
+        pLevel->strText += strText.left(MaxLabelText - pLevel->strText.size());
+}
+
+void CRtfListTable::OnOverrideKeyword(ERtfKeyword eKeyword, int nParam)
+{
+    switch (eKeyword) {
+    case ERtfKeyword::ListOverride:
+        if (m_vecOverrides.size() < MaxLists)
+            m_vecOverrides.emplace_back();
+        break;
+    case ERtfKeyword::ListId:
+        if (!m_vecOverrides.empty())
+            m_vecOverrides.back().nListId = nParam;
+        break;
+    case ERtfKeyword::Ls:
+        if (!m_vecOverrides.empty())
+            m_vecOverrides.back().nLs = nParam;
+        break;
+    default:
+        break;
+    }
+}
+
+const CRtfListTable::SList* CRtfListTable::FindList(int nId) const
+{
+    // The last definition wins when an id is used twice.
+    for (auto it = m_vecLists.rbegin(); it != m_vecLists.rend(); ++it) {
+        if (it->nId == nId)
+            return &*it;
+    }
+    return nullptr;
+}
+
+SRtfListLabel CRtfListTable::LabelForLevel(const SLevel& level, const CRtfFontTable& fonts) const
+{
+    SRtfListLabel label;
+    label.eKind = level.eKind;
+    label.nStart = level.nStart;
+    label.nIndent = level.nFirst < 0 ? -level.nFirst : 360;
+
+    // \leveltext: a length character, the text with \'00..\'08 standing for the numbers of the levels,
+    // and a closing ';'.
+    QString strText = level.strText;
+    if (strText.endsWith(u';'))
+        strText.chop(1);
+    if (!strText.isEmpty()) {
+        const int nLength = strText.at(0).unicode();
+        strText = strText.mid(1, nLength);
+    }
+    strText = MapSymbolText(strText, fonts.CodePage(level.nFont, 1252));
+
+    if (label.eKind == ERtfListKind::Bullet) {
+        label.chBullet = FirstVisible(strText);
+        return label;
+    }
+    // Qt shows only the number of the paragraph's own level, so of "1.2." only the text around the
+    // last placeholder remains.
+    qsizetype nLast = -1;
+    qsizetype nFirst = -1;
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        if (strText.at(i).unicode() < 9) {
+            if (nFirst < 0)
+                nFirst = i;
+            nLast = i;
+        }
+    }
+    if (nLast < 0) {
+        // No number in the text at all: a list whose label is fixed text.
+        label.eKind = ERtfListKind::Bullet;
+        label.chBullet = FirstVisible(strText);
+        return label;
+    }
+    if (nFirst == nLast)
+        label.strPrefix = strText.left(nFirst);
+    label.strSuffix = strText.mid(nLast + 1);
+    return label;
+}
+
+SRtfListLabel CRtfListTable::LabelFor(const SRtfParaProps& para, const CRtfFontTable& fonts)
+{
+    if (para.nListOverride > 0) {
+        m_nLastPn = -1;
+        const SList* pList = nullptr;
+        for (auto it = m_vecOverrides.rbegin(); it != m_vecOverrides.rend() && !pList; ++it) {
+            if (it->nLs == para.nListOverride)
+                pList = FindList(it->nListId);
+        }
+        if (!pList || pList->vecLevels.empty())
+            return {};
+        const int nLevel = std::clamp(para.nListLevel, 0, int(pList->vecLevels.size()) - 1);
+        SRtfListLabel label = LabelForLevel(pList->vecLevels[size_t(nLevel)], fonts);
+        if (label.eKind == ERtfListKind::None)
+            return {};
+        label.nListId = para.nListOverride * 16 + nLevel + 1;
+        return label;
+    }
+
+    if (para.nPn < 0 || para.nPn >= int(m_vecPn.size())) {
+        m_nLastPn = -1;
+        return {};
+    }
+    const SPn& pn = m_vecPn[size_t(para.nPn)];
+    if (pn.bContinue || pn.eKind == ERtfListKind::None) {
+        m_nLastPn = -1;
+        return {};
+    }
+    if (m_nLastPn < 0 || !(m_vecPn[size_t(m_nLastPn)] == pn))
+        m_nLastPnListId = m_nNextPnListId--;
+    m_nLastPn = para.nPn;
+
+    SRtfListLabel label;
+    label.nListId = m_nLastPnListId;
+    label.eKind = pn.eKind;
+    label.nStart = pn.nStart;
+    label.nIndent = pn.nIndent;
+    const int nCodePage = fonts.CodePage(pn.nFont, 1252);
+    if (pn.eKind == ERtfListKind::Bullet) {
+        label.chBullet = FirstVisible(MapSymbolText(pn.strBefore, nCodePage));
+    } else {
+        label.strPrefix = MapSymbolText(pn.strBefore, nCodePage);
+        label.strSuffix = MapSymbolText(pn.strAfter, nCodePage);
+    }
+    return label;
+}

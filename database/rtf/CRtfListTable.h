@@ -1,0 +1,92 @@
+#pragma once
+
+#include "database/rtf/CRtfKeywords.h"
+#include "database/rtf/CRtfState.h"
+
+#include <QString>
+
+#include <vector>
+
+class CRtfFontTable;
+
+enum class ERtfListKind { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
+
+// What the label of a list paragraph looks like and which numbered sequence it continues.
+struct SRtfListLabel
+{
+    int nListId = 0; // 0: not a list paragraph; paragraphs with the same id count on from each other
+    ERtfListKind eKind = ERtfListKind::None;
+    QChar chBullet = QChar(0x2022);
+    QString strPrefix;
+    QString strSuffix;
+    int nStart = 1;
+    int nIndent = 0; // twips from the label to the text, for paragraphs that give no \li
+};
+
+// Both ways of numbering paragraphs: RichEdit's \pn, written into every numbered paragraph, and Word's
+// \listtable with \listoverridetable, referred to by \ls and \ilvl.
+class CRtfListTable
+{
+public:
+    // {\*\pn ...}: keywords and label texts fill a scratch numbering that EndPn stores.
+    void BeginPn();
+    void OnPnKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
+    void AppendPnText(bool bBefore, const QString& strText);
+    int PnFont() const { return m_pnScratch.nFont; }
+    int EndPn(); // index for SRtfParaProps::nPn
+
+    void OnListTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
+    void AppendLevelText(const QString& strText);
+    void OnOverrideKeyword(ERtfKeyword eKeyword, int nParam);
+
+    // Called once per finished paragraph, in document order: RichEdit's numbering continues only over
+    // consecutive paragraphs with the same \pn.
+    SRtfListLabel LabelFor(const SRtfParaProps& para, const CRtfFontTable& fonts);
+
+private:
+    struct SPn
+    {
+        ERtfListKind eKind = ERtfListKind::Decimal;
+        bool bBulletLevel = false;
+        bool bContinue = false;
+        int nStart = 1;
+        int nIndent = 0;
+        int nFont = -1;
+        QString strBefore;
+        QString strAfter;
+
+        bool operator==(const SPn&) const = default;
+    };
+    struct SLevel
+    {
+        ERtfListKind eKind = ERtfListKind::Decimal;
+        int nStart = 1;
+        int nFont = -1;
+        int nLeft = 0;
+        int nFirst = 0;
+        QString strText; // \leveltext as read: length, text with level placeholders \'00..\'08, ';'
+    };
+    struct SList
+    {
+        int nId = 0;
+        std::vector<SLevel> vecLevels;
+    };
+    struct SOverride
+    {
+        int nListId = 0;
+        int nLs = 0;
+    };
+
+    SLevel* CurrentLevel();
+    const SList* FindList(int nId) const;
+    SRtfListLabel LabelForLevel(const SLevel& level, const CRtfFontTable& fonts) const;
+
+    std::vector<SPn> m_vecPn;
+    SPn m_pnScratch;
+    std::vector<SList> m_vecLists;
+    std::vector<SOverride> m_vecOverrides;
+
+    int m_nLastPn = -1; // \pn of the previous paragraph, -1 when it was no \pn list paragraph
+    int m_nLastPnListId = 0;
+    int m_nNextPnListId = -1; // \pn sequences count downwards so that they never meet \ls ids
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "database/rtf/CRtfCodePage.h"
+#include "database/rtf/CRtfColorTable.h"
+#include "database/rtf/CRtfDocumentBuilder.h"
+#include "database/rtf/CRtfFontTable.h"
+#include "database/rtf/CRtfFormatter.h"
+#include "database/rtf/CRtfKeywords.h"
+#include "database/rtf/CRtfListTable.h"
+#include "database/rtf/CRtfPicture.h"
+#include "database/rtf/CRtfState.h"
+#include "database/rtf/CRtfTableDef.h"
+#include "database/rtf/CRtfTokenizer.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <vector>
+
+class QTextDocument;
+
+// One pass over the RTF bytes with an explicit stack of group states: the control words change the
+// state or start a destination, the text goes to the destination of its group, and the document
+// builder receives finished paragraphs and table rows.
+//
+// Nesting deeper than MaxGroupDepth is read over rather than followed, so that neither memory nor
+// time grow with hostile nesting.
+class CRtfParser
+{
+public:
+    // HTML mail that Outlook wraps in RTF nests a few thousand groups deep.
+    static constexpr int MaxGroupDepth = 10000;
+
+    // Fills pDocument, which the caller has emptied.
+    explicit CRtfParser(QTextDocument* pDocument);
+    ~CRtfParser();
+    CRtfParser(const CRtfParser&) = delete;
+    CRtfParser& operator=(const CRtfParser&) = delete;
+
+    void ParseRtf(QByteArrayView data);
+    // Text that is no RTF shows as it is, one paragraph per line, as RichEdit shows it.
+    void ParsePlainText(QByteArrayView data);
+
+private:
+    struct SField
+    {
+        QString strInstruction;
+    };
+
+    void OnGroupStart();
+    void OnGroupEnd();
+    void OnControlWord(const CRtfTokenizer::Token& token);
+    void OnControlSymbol(char chSymbol);
+    void OnText(QByteArrayView text);
+    void OnBinary(QByteArrayView data);
+
+    void OnTextKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
+    bool OnCharacterKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
+    bool OnParagraphKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
+    bool OnTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
+    void OnFontTableKeyword(ERtfKeyword eKeyword, int nParam);
+    void OnPictureKeyword(ERtfKeyword eKeyword, int nParam);
+    void EnterDestination(ERtfDestination eDest);
+    void EndDestination(const SRtfGroupState& ending);
+
+    void FlushText();
+    int CurrentCodePage();
+    void AppendText(const QString& strText);
+    void ResolveSurrogate();
+    void EmitUnicode(char32_t nCode);
+    void EmitSpecial(char16_t nChar);
+
+    void EndParagraph();
+    void EndCell(int nLevel);
+    void EndRow(int nLevel);
+    void InsertPicture();
+    SRtfRowDef& RowDef() { return m_vecRowDefs[size_t(m_nRowDefLevel)]; }
+    SRtfBorder* BorderTarget();
+
+    static QString HyperlinkTarget(const QString& strInstruction);
+
+    QTextDocument* m_pDocument;
+    CRtfCodePage m_codePage;
+    CRtfFontTable m_fonts;
+    CRtfColorTable m_colors;
+    CRtfListTable m_lists;
+    QStringList m_links;
+    CRtfFormatter m_formatter;
+    CRtfDocumentBuilder m_builder;
+    CRtfPicture m_picture;
+
+    SRtfGroupState m_state;
+    std::vector<SRtfGroupState> m_vecStack;
+    int m_nOverflowDepth = 0; // groups opened beyond MaxGroupDepth
+    bool m_bIgnorableNext = false; // {\* seen, the next control word decides
+    bool m_bGroupJustOpened = false;
+    int m_nSkipBytes = 0; // \uc fallback still to be read over
+    char16_t m_nHighSurrogate = 0;
+    QByteArray m_baPending; // bytes not yet decoded; flushed before anything that may change state
+    std::vector<SField> m_vecFields;
+
+    int m_nDocumentCodePage = 1252;
+    int m_nDefaultFont = 0;
+
+    std::vector<SRtfRowDef> m_vecRowDefs;
+    int m_nRowDefLevel = 1;
+    SRtfCellDef m_pendingCell;
+    // Which border the next \brdr... words describe: -1 none, 0..3 a side of the pending cell,
+    // 10 + n border n of the row.
+    int m_nBorderTarget = -1;
+
+    int m_nImages = 0;
+};

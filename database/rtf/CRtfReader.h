@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QObject;
+class QTextDocument;
+
+// Reads the rich text of a card (RTF as the Windows rich-edit control writes it) into a QTextDocument.
+//
+// The reader never fails: damaged or hostile input shows as much of its text as could be read, in
+// bounded time and memory, and bytes that are no RTF at all show as plain text, as in RichEdit. Only
+// Qt Gui is needed; pictures are decoded with QImage, so a QGuiApplication must exist.
+class CRtfReader
+{
+public:
+    // Replaces the whole content of pDocument (text, resources, undo history) with the RTF in baRtf.
+    // The document is left unmodified, with undo and redo as they were.
+    static void Read(const QByteArray& baRtf, QTextDocument* pDocument);
+
+    // A new document owned by the caller (through pParent when given).
+    static QTextDocument* CreateDocument(const QByteArray& baRtf, QObject* pParent = nullptr);
+
+    // The text of a document as the command line prints it: paragraphs separated by LF, table cells by
+    // TAB and rows by LF, line breaks as LF; list labels, pictures and soft hyphens print nothing.
+    static QString PlainText(const QTextDocument& document);
+    static QString PlainText(const QByteArray& baRtf);
+
+    // The document as HTML, pictures included as data: URLs so that the HTML stands on its own.
+    static QString Html(const QTextDocument& document);
+    static QString Html(const QByteArray& baRtf);
+
+    // Whether RichEdit would read the bytes as RTF rather than as plain text.
+    static bool IsRtf(const QByteArray& baData);
+};

@@ -1,0 +1,29 @@
+// libFuzzer target: any bytes given as a card text must become a document in bounded time and memory.
+
+#include "database/rtf/CRtfReader.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    // Pictures are decoded into images, which needs the GUI module, but no screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* s_pApp = new QGuiApplication(*pArgc, *pArgv);
+    Q_UNUSED(s_pApp);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
+{
+    const QByteArray rtf = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), qsizetype(nSize));
+    QTextDocument document;
+    CRtfReader::Read(rtf, &document);
+    CRtfReader::PlainText(document);
+    return 0;
+}

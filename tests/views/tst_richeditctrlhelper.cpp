@@ -1,0 +1,56 @@
+// Streaming a card's RTF into the text control.
+
+#include "database/CWaitCursor.h"
+#include "views/CRichEditCtrlHelper.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+class TestRichEditCtrlHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+
+    void replacesContentAndLeavesItUnmodified()
+    {
+        QTextEdit edit;
+        edit.setPlainText(u"alt"_s);
+        edit.document()->setModified(true);
+        CRichEditCtrlHelper(&edit).StreamIn("{\\rtf1\\ansi\\ansicpg1252 M\\'fcller \\b fett\\b0\\par}");
+        QCOMPARE(edit.toPlainText(), u"Müller fett"_s);
+        QVERIFY(!edit.document()->isModified());
+        // An empty text empties the control.
+        CRichEditCtrlHelper(&edit).StreamIn(QByteArray());
+        QCOMPARE(edit.toPlainText(), QString());
+    }
+
+    void waitCursorFromOneMebibyte()
+    {
+        QTextEdit edit;
+        QByteArray text = "{\\rtf1 ";
+        text += QByteArray(1048576 - text.size() - 1, 'a');
+        text += '}';
+        QCOMPARE(text.size(), 1048576);
+        int nShown = CWaitCursor::ShownCount();
+        CRichEditCtrlHelper(&edit).StreamIn(text);
+        QCOMPARE(CWaitCursor::ShownCount(), nShown + 1);
+        nShown = CWaitCursor::ShownCount();
+        CRichEditCtrlHelper(&edit).StreamIn(text.left(text.size() - 2) + '}');
+        QCOMPARE(CWaitCursor::ShownCount(), nShown);
+        QCOMPARE(edit.toPlainText().size(), 1048576 - 8 - 1);
+    }
+
+    void callbackOutsideAStreamingGivesNothing()
+    {
+        char buffer[16];
+        QCOMPARE(CRichEditCtrlHelper::StreamCallback(buffer, sizeof buffer), 0);
+    }
+};
+
+QTEST_MAIN(TestRichEditCtrlHelper)
+#include "tst_richeditctrlhelper.moc"
