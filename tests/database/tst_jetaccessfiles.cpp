@@ -19,11 +19,7 @@ class TestJetAccessFiles : public QObject
 private:
     static QString AccessDir() { return QStringLiteral(ZETTRA_SHARED_FIXTURES) + u"/access"_s; }
 
-    static void RequireFixtures()
-    {
-        if (!QDir(AccessDir()).exists())
-            QSKIP("The shared Access fixtures are not present.");
-    }
+    static bool HaveFixtures() { return QDir(AccessDir()).exists(); }
 
     static std::optional<QString> PasswordOf(const QString& strFile)
     {
@@ -45,7 +41,8 @@ private slots:
 
     void everyTableMatchesMdbExport()
     {
-        RequireFixtures();
+        if (!HaveFixtures())
+            QSKIP("The shared Access fixtures are not present.");
         if (!CMdbExport::Available())
             QSKIP("mdb-export is not installed.");
         QFETCH(QString, file);
@@ -92,7 +89,8 @@ private slots:
 
     void passwordIsChecked()
     {
-        RequireFixtures();
+        if (!HaveFixtures())
+            QSKIP("The shared Access fixtures are not present.");
         QFETCH(QString, file);
         QFETCH(bool, hasPassword);
         QFETCH(QString, given);
@@ -113,7 +111,8 @@ private slots:
 
     void knownContents()
     {
-        RequireFixtures();
+        if (!HaveFixtures())
+            QSKIP("The shared Access fixtures are not present.");
         CDbConnection connection;
 
         // Unicode compression with mode switches, written by Access.

@@ -39,8 +39,6 @@ class TestJetGenerated : public QObject
         QString strError;
         CDbConnection connection;
         connection.Open(strPath, password);
-        if (!CMdbExport::Available())
-            QSKIP("mdb-export is not installed.");
         for (const QString& strTable : CMdbExport::Tables(strPath)) {
             const auto expected = CMdbExport::Export(strPath, strTable, &strError);
             QVERIFY2(!expected.isEmpty(), qPrintable(strError));
@@ -58,7 +56,12 @@ class TestJetGenerated : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        if (!CMdbExport::Available())
+            QSKIP("mdb-export is not installed.");
+    }
 
     void everyColumnType()
     {
