@@ -1,0 +1,262 @@
+#include "frames/CChildFrame.h"
+
+#include "app/CDesign.h"
+#include "app/CSettings.h"
+#include "database/CReaderDoc.h"
+#include "frames/CAttachmentsView.h"
+#include "frames/CContentsView.h"
+#include "frames/CEmptyView.h"
+#include "frames/CPropertiesView.h"
+#include "frames/CSearchView.h"
+#include "resources/CImages.h"
+#include "resources/CStringTable.h"
+#include "resources/CommandIds.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QStyleHints>
+
+using namespace Qt::StringLiterals;
+using namespace CommandId;
+
+namespace {
+
+struct CPaneInfo
+{
+    int nPaneId;
+    int nCaptionId;
+    int nCommandId;
+    const char16_t* pszName;
+};
+
+constexpr CPaneInfo Panes[4] = {
+    {CChildFrame::IDP_CONTENTS, 105, ID_VIEW_CONTENTS, u"PaneContents"},
+    {CChildFrame::IDP_SEARCH, 106, ID_VIEW_SEARCH, u"PaneSearch"},
+    {CChildFrame::IDP_PROPERTIES, 107, ID_VIEW_PROPERTIES, u"PaneProperties"},
+    {CChildFrame::IDP_ATTACHMENTS, 108, ID_VIEW_ATTACHMENTS, u"PaneAttachments"},
+};
+
+int PaneIndex(int nPaneId)
+{
+    const int nIndex = nPaneId - CChildFrame::IDP_CONTENTS;
+    return nIndex >= 0 && nIndex < 4 ? nIndex : -1;
+}
+
+bool IsCloseCommand(int nId)
+{
+    return nId == ID_DB_CLOSE || nId == ID_FILE_CLOSE_ALL || nId == ID_FILE_CLOSE || nId == ID_APP_EXIT;
+}
+
+} // namespace
+
+CChildFrame::CChildFrame(CReaderDoc* pDocument, QWidget* pParent)
+    : QMainWindow(pParent, Qt::Widget)
+    , m_pDocument(pDocument)
+{
+    setObjectName(u"CChildFrame"_s);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    if (pDocument)
+        setWindowTitle(pDocument->GetTitle());
+
+    SetMainView(new CEmptyView(pDocument, this));
+    CreatePanes();
+    // A saved arrangement places the panes it knows; a pane it lacks keeps its default place.
+    CreateDefaultLayout();
+    RestoreLayout();
+
+    m_pContentsView = new CContentsView(pDocument, this);
+    m_pSearchView = new CSearchView(pDocument, this);
+    m_pPropertiesView = new CPropertiesView(pDocument, this);
+    m_pAttachmentsView = new CAttachmentsView(pDocument, this);
+    m_panes[0]->setWidget(m_pContentsView);
+    m_panes[1]->setWidget(m_pSearchView);
+    m_panes[2]->setWidget(m_pPropertiesView);
+    m_panes[3]->setWidget(m_pAttachmentsView);
+
+    connect(qApp, &QApplication::focusChanged, this, &CChildFrame::OnFocusChanged);
+    ApplyDesign(true);
+    ApplyEffects();
+}
+
+CChildFrame::~CChildFrame() = default;
+
+void CChildFrame::CreatePanes()
+{
+    for (int i = 0; i < 4; ++i) {
+        auto* pDock = new QDockWidget(CStringTable::LoadString(Panes[i].nCaptionId), this);
+        pDock->setObjectName(QString::fromUtf16(Panes[i].pszName));
+        pDock->setWindowIcon(CImages::PaneIcon(Panes[i].nPaneId));
+        pDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+        m_panes[i] = pDock;
+    }
+}
+
+void CChildFrame::CreateDefaultLayout()
+{
+    addDockWidget(Qt::BottomDockWidgetArea, m_panes[3]);
+    addDockWidget(Qt::LeftDockWidgetArea, m_panes[0]);
+    tabifyDockWidget(m_panes[0], m_panes[1]);
+    tabifyDockWidget(m_panes[1], m_panes[2]);
+    resizeDocks({m_panes[0]}, {256}, Qt::Horizontal);
+    resizeDocks({m_panes[3]}, {256}, Qt::Vertical);
+    m_panes[2]->hide();
+    m_panes[3]->hide();
+    m_panes[0]->show();
+    m_panes[0]->raise();
+}
+
+bool CChildFrame::RestoreLayout()
+{
+    const QByteArray state = CSettings().GetPaneLayout(QString::fromLatin1(LayoutName));
+    return !state.isEmpty() && restoreState(state);
+}
+
+void CChildFrame::SaveLayout()
+{
+    CSettings().SetPaneLayout(QString::fromLatin1(LayoutName), saveState());
+}
+
+QWidget* CChildFrame::GetMainView() const
+{
+    return centralWidget();
+}
+
+void CChildFrame::SetMainView(QWidget* pView)
+{
+    pView->setProperty("mainView", true);
+    setCentralWidget(pView);
+}
+
+QDockWidget* CChildFrame::GetPane(int nPaneId) const
+{
+    const int nIndex = PaneIndex(nPaneId);
+    return nIndex < 0 ? nullptr : m_panes[nIndex];
+}
+
+QWidget* CChildFrame::GetPaneView(int nPaneId) const
+{
+    QDockWidget* pPane = GetPane(nPaneId);
+    return pPane ? pPane->widget() : nullptr;
+}
+
+void CChildFrame::SetPaneView(int nPaneId, QWidget* pView)
+{
+    QDockWidget* pPane = GetPane(nPaneId);
+    if (!pPane)
+        return;
+    QWidget* pOld = pPane->widget();
+    pPane->setWidget(pView);
+    if (pOld == m_pActivePaneView)
+        m_pActivePaneView = nullptr;
+    delete pOld;
+}
+
+void CChildFrame::ShowPane(int nPaneId)
+{
+    QDockWidget* pPane = GetPane(nPaneId);
+    if (!pPane)
+        return;
+    pPane->show();
+    pPane->raise();
+    if (QWidget* pView = pPane->widget())
+        pView->setFocus(Qt::OtherFocusReason);
+}
+
+void CChildFrame::OnFocusChanged(QWidget*, QWidget* pNow)
+{
+    // Focus leaving for another window (a menu, a dialog) keeps the active pane, as it does for a
+    // pane that loses the focus to nothing.
+    if (!pNow || !isAncestorOf(pNow))
+        return;
+    QWidget* pPaneView = nullptr;
+    for (QDockWidget* pPane : m_panes) {
+        if (pPane->isAncestorOf(pNow)) {
+            pPaneView = pPane->widget();
+            break;
+        }
+    }
+    m_pActivePaneView = pPaneView;
+}
+
+bool CChildFrame::OnCmdMsg(int nId, CCmdUI* pCmdUI)
+{
+    // Closing commands run with the main view in front: they take this window down during the
+    // dispatch, and nothing of it may be touched afterwards.
+    if (m_pActivePaneView && !(pCmdUI == nullptr && IsCloseCommand(nId))) {
+        if (auto* pTarget = dynamic_cast<CCmdTarget*>(m_pActivePaneView.data())) {
+            if (pTarget->OnCmdMsg(nId, pCmdUI))
+                return true;
+        }
+    } else if (auto* pTarget = dynamic_cast<CCmdTarget*>(GetMainView())) {
+        if (pTarget->OnCmdMsg(nId, pCmdUI))
+            return true;
+    }
+    return RouteNormally(nId, pCmdUI);
+}
+
+bool CChildFrame::RouteNormally(int nId, CCmdUI* pCmdUI)
+{
+    // After the view: the document, then the window itself.
+    if (m_pDocument && (nId == ID_DB_CLOSE || nId == ID_FILE_CLOSE || nId == ID_REFRESH)) {
+        if (!pCmdUI) {
+            QPointer<CReaderDoc> pDocument = m_pDocument;
+            pDocument->OnCommand(nId == ID_FILE_CLOSE ? int(ID_DB_CLOSE) : nId);
+        }
+        return true;
+    }
+    return OnOwnCmdMsg(nId, pCmdUI);
+}
+
+bool CChildFrame::OnOwnCmdMsg(int nId, CCmdUI* pCmdUI)
+{
+    for (const CPaneInfo& pane : Panes) {
+        if (pane.nCommandId == nId) {
+            if (!pCmdUI)
+                ShowPane(pane.nPaneId);
+            return true;
+        }
+    }
+    if (nId == ID_VIEW_SAVE_LAYOUT) {
+        if (!pCmdUI)
+            SaveLayout();
+        return true;
+    }
+    return false;
+}
+
+void CChildFrame::ApplyDesign(bool bRedraw)
+{
+    const int nDesign = CDesign::GetDesign(false);
+    setProperty("design", nDesign);
+    for (QDockWidget* pPane : m_panes)
+        pPane->setStyleSheet(CDesign::PaneStyleSheet(nDesign));
+    if (bRedraw)
+        update();
+}
+
+void CChildFrame::ApplyEffects()
+{
+    // Without the system's full-window dragging, panes move as an outline; the animation follows the
+    // system's menu animation.
+    QMainWindow::DockOptions options = dockOptions();
+    options.setFlag(QMainWindow::AnimatedDocks, QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    setDockOptions(options);
+}
+
+QMdiSubWindow* CChildFrame::SubWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void CChildFrame::closeEvent(QCloseEvent* pEvent)
+{
+    // Closing the window closes the database; the document's end then takes the window away.
+    if (!m_bClosing && m_pDocument) {
+        m_bClosing = true;
+        m_pDocument->OnCommand(ID_DB_CLOSE);
+    }
+    pEvent->accept();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "database/CReaderDoc.h"
+#include "frames/CCmdTarget.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class CContentsView;
+class CSearchView;
+class CPropertiesView;
+class CAttachmentsView;
+class QDockWidget;
+class QMdiSubWindow;
+
+// The window of one open database: the main view in the middle and the four panes "Inhalt",
+// "Suchen", "Eigenschaften" and "Anlagen" around it. It routes commands to the view the reader is
+// working in and keeps the pane arrangement the reader can save.
+class CChildFrame : public QMainWindow, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    // Pane ids; the panes' object names derive from them.
+    static constexpr int IDP_CONTENTS = 200;
+    static constexpr int IDP_SEARCH = 201;
+    static constexpr int IDP_PROPERTIES = 202;
+    static constexpr int IDP_ATTACHMENTS = 203;
+    // The name under which "L&ayout speichern" keeps the arrangement.
+    static constexpr const char* LayoutName = "Custom";
+
+    explicit CChildFrame(CReaderDoc* pDocument, QWidget* pParent = nullptr);
+    ~CChildFrame() override;
+
+    CReaderDoc* GetDocument() const { return m_pDocument; }
+    QWidget* GetMainView() const;
+    // Replaces the main view; the window takes ownership and the old view goes.
+    void SetMainView(QWidget* pView);
+
+    QDockWidget* GetPane(int nPaneId) const;
+    QWidget* GetPaneView(int nPaneId) const;
+    // Replaces the view of a pane (the window takes ownership).
+    void SetPaneView(int nPaneId, QWidget* pView);
+    // The view of the pane that has the focus, or null when the reader works in the main view.
+    QWidget* GetActivePaneView() const { return m_pActivePaneView; }
+
+    CContentsView* m_pContentsView = nullptr;
+    CSearchView* m_pSearchView = nullptr;
+    CPropertiesView* m_pPropertiesView = nullptr;
+    CAttachmentsView* m_pAttachmentsView = nullptr;
+
+    // Shows the pane, opening it again if it was closed, brings its tab to the front and focuses it.
+    void ShowPane(int nPaneId);
+    void SaveLayout();
+    // Gives the panes the look of the current design; repaints at once when asked.
+    void ApplyDesign(bool bRedraw);
+    // Follows the system's effects settings (dragging with contents, animation).
+    void ApplyEffects();
+
+    bool OnCmdMsg(int nId, CCmdUI* pCmdUI) override;
+
+    QMdiSubWindow* SubWindow() const;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void CreatePanes();
+    void CreateDefaultLayout();
+    bool RestoreLayout();
+    bool RouteNormally(int nId, CCmdUI* pCmdUI);
+    bool OnOwnCmdMsg(int nId, CCmdUI* pCmdUI);
+    void OnFocusChanged(QWidget* pOld, QWidget* pNow);
+
+    QPointer<CReaderDoc> m_pDocument;
+    QDockWidget* m_panes[4] = {};
+    QPointer<QWidget> m_pActivePaneView;
+    bool m_bClosing = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "frames/CEntryView.h"
+#include "frames/CPaneView.h"
+
+// The main view of a database window while its current entry is neither a folder nor a card, and the
+// first main view of every new window. It shows nothing but its own name.
+class CEmptyView : public CPaneView, public CEntryView
+{
+    Q_OBJECT
+
+public:
+    CEmptyView(CReaderDoc* pDocument, QWidget* pParent);
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+};

@@ -1,0 +1,480 @@
+#include "frames/CMainFrame.h"
+
+#include "app/CDesign.h"
+#include "app/CSettings.h"
+#include "database/CReaderDoc.h"
+#include "frames/CBanner.h"
+#include "frames/CChildFrame.h"
+#include "frames/CCommandRouter.h"
+#include "frames/CMenuBuilder.h"
+#include "frames/CTabClientWnd.h"
+#include "resources/CImages.h"
+#include "resources/CStringTable.h"
+#include "resources/CommandIds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDataStream>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace CommandId;
+
+namespace {
+
+// Bumped whenever the layout of the saved bar state changes; an older state is then ignored.
+constexpr int BarStateVersion = 1;
+
+int ApplicationKeyCommand(int nKey)
+{
+    switch (nKey) {
+    case Qt::Key_Back:
+        return ID_GO_BACK;
+    case Qt::Key_Forward:
+        return ID_GO_FORWARD;
+    case Qt::Key_Search:
+        return ID_VIEW_SEARCH;
+    case Qt::Key_Help:
+        return ID_HELP_FINDER;
+    case Qt::Key_Find:
+        return ID_EDIT_FIND;
+    case Qt::Key_Open:
+        return ID_FILE_OPEN;
+    case Qt::Key_Close:
+        return ID_FILE_CLOSE;
+    case Qt::Key_Printer:
+        return ID_FILE_PRINT;
+    case Qt::Key_Copy:
+        return ID_EDIT_COPY;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* pParent, const QString& strBannerFolder)
+    : QMainWindow(pParent)
+    , m_systemPalette(QGuiApplication::palette())
+{
+    setObjectName(u"CMainFrame"_s);
+    setWindowTitle(CStringTable::LoadString(IDR_MAINFRAME));
+    setWindowIcon(CImages::AppIcon());
+    setAcceptDrops(true);
+    setDockNestingEnabled(true);
+
+    CreateStatusBar();
+    CreateCommandBars();
+
+    CSettings settings;
+    auto* pCentral = new QWidget(this);
+    auto* pLayout = new QHBoxLayout(pCentral);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    m_pBanner = new CBanner(pCentral, strBannerFolder);
+    m_pBanner->setVisible(settings.GetBanner());
+    m_pRegister = new CTabClientWnd(pCentral);
+    m_pRegister->ShowTabs(settings.GetTabs());
+    pLayout->addWidget(m_pBanner);
+    pLayout->addWidget(m_pRegister, 1);
+    setCentralWidget(pCentral);
+    m_pMenus->SetMdiArea(m_pRegister);
+    connect(m_pRegister, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
+    LoadBarState();
+    ApplyDesign(false);
+    ApplyMenuEffects();
+
+    m_refreshTimer.setObjectName(u"RefreshTimer"_s);
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &CMainFrame::OnRefreshTimer);
+    m_refreshTimer.start(GetRefreshInterval() * 1000);
+
+    // The application keys reach whichever widget has the focus; the frame looks at them first.
+    qApp->installEventFilter(this);
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* pBar = statusBar();
+    pBar->setObjectName(u"StatusBar"_s);
+    m_pCapsPane = new QLabel(CStringTable::LoadString(59137), pBar);
+    m_pCapsPane->setObjectName(u"IndicatorCaps"_s);
+    m_pNumPane = new QLabel(CStringTable::LoadString(59138), pBar);
+    m_pNumPane->setObjectName(u"IndicatorNum"_s);
+    pBar->addPermanentWidget(m_pCapsPane);
+    pBar->addPermanentWidget(m_pNumPane);
+    pBar->showMessage(CStringTable::LoadString(57345));
+}
+
+void CMainFrame::CreateCommandBars()
+{
+    m_pRouter = new CCommandRouter(this, this);
+    m_pMenus = new CMenuBuilder(m_pRouter, this);
+    m_menus128 = m_pMenus->BuildMenuBar(IDR_MAINFRAME);
+    m_menus129 = m_pMenus->BuildMenuBar(IDR_DATABASE);
+    menuBar()->setObjectName(u"MenuBar"_s);
+    menuBar()->setWindowTitle(CStringTable::LoadString(101));
+    SwitchMenu(IDR_MAINFRAME);
+
+    m_pStandardBar = CreateToolBar(128, 103, u"Standard"_s);
+    m_pViewBar = CreateToolBar(142, 130, u"Ansicht"_s);
+    addToolBar(Qt::TopToolBarArea, m_pStandardBar);
+    addToolBar(Qt::TopToolBarArea, m_pViewBar);
+
+    // The split buttons: the button runs the command, its arrow offers the menu of the same id.
+    for (int nId : {ID_DB_OPEN, ID_DB_CLOSE, ID_DB_PRINT}) {
+        auto* pButton = qobject_cast<QToolButton*>(m_pStandardBar->widgetForAction(m_pRouter->Action(nId)));
+        if (!pButton)
+            continue;
+        QMenu* pMenu = m_pMenus->BuildPopup(nId);
+        pMenu->setObjectName(u"Popup%1"_s.arg(nId));
+        pButton->setMenu(pMenu);
+        pButton->setPopupMode(QToolButton::MenuButtonPopup);
+        if (nId == ID_DB_OPEN)
+            pButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    connect(m_pRouter, &CCommandRouter::Executed, this, [this] { statusBar()->showMessage(CStringTable::LoadString(57345)); });
+}
+
+QToolBar* CMainFrame::CreateToolBar(int nToolbarId, int nTitleId, const QString& strName)
+{
+    auto* pBar = new QToolBar(CStringTable::LoadString(nTitleId), this);
+    pBar->setObjectName(strName);
+    pBar->setIconSize(QSize(16, 16));
+    for (int nId : CMenuResources::Toolbar(nToolbarId)) {
+        if (nId == 0) {
+            pBar->addSeparator();
+            continue;
+        }
+        QAction* pAction = m_pRouter->Action(nId);
+        if (pAction->icon().isNull())
+            pAction->setIcon(CImages::CommandIcon(nId));
+        pBar->addAction(pAction);
+    }
+    return pBar;
+}
+
+void CMainFrame::SetRecentFiles(std::function<QStringList()> recentFiles)
+{
+    m_pMenus->SetRecentFiles(std::move(recentFiles));
+}
+
+void CMainFrame::SwitchMenu(int nMenuId)
+{
+    if (m_nCurrentMenu == nMenuId)
+        return;
+    m_nCurrentMenu = nMenuId;
+    menuBar()->clear();
+    for (QMenu* pMenu : nMenuId == IDR_DATABASE ? m_menus129 : m_menus128)
+        menuBar()->addMenu(pMenu);
+}
+
+CChildFrame* CMainFrame::CreateChildFrame(CReaderDoc* pDocument)
+{
+    auto* pFrame = new CChildFrame(pDocument);
+    QMdiSubWindow* pWindow = m_pRegister->addSubWindow(pFrame);
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pWindow->setObjectName(u"DatabaseWindow"_s);
+    pWindow->setWindowTitle(pFrame->windowTitle());
+    pWindow->setWindowIcon(CImages::AppIcon());
+    connect(pDocument, &CDocument::Closed, pWindow, &QWidget::close);
+    if (m_pRegister->subWindowList().size() == 1)
+        pWindow->showMaximized();
+    else
+        pWindow->show();
+    m_pRegister->setActiveSubWindow(pWindow);
+    pFrame->ApplyDesign(true);
+    return pFrame;
+}
+
+CChildFrame* CMainFrame::ActiveChildFrame() const
+{
+    QMdiSubWindow* pWindow = m_pRegister ? m_pRegister->currentSubWindow() : nullptr;
+    return pWindow ? qobject_cast<CChildFrame*>(pWindow->widget()) : nullptr;
+}
+
+QList<CChildFrame*> CMainFrame::ChildFrames() const
+{
+    QList<CChildFrame*> frames;
+    for (QMdiSubWindow* pWindow : m_pRegister->subWindowList()) {
+        if (auto* pFrame = qobject_cast<CChildFrame*>(pWindow->widget()))
+            frames.append(pFrame);
+    }
+    return frames;
+}
+
+void CMainFrame::ActivateChildFrame(CChildFrame* pFrame)
+{
+    if (QMdiSubWindow* pWindow = pFrame ? pFrame->SubWindow() : nullptr) {
+        m_pRegister->setActiveSubWindow(pWindow);
+        pWindow->raise();
+    }
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow*)
+{
+    CChildFrame* pFrame = ActiveChildFrame();
+    SwitchMenu(pFrame ? IDR_DATABASE : IDR_MAINFRAME);
+    const QString strApp = CStringTable::LoadString(IDR_MAINFRAME);
+    setWindowTitle(pFrame ? strApp + u" - "_s + pFrame->windowTitle() : strApp);
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    m_pRouter->UpdateAll();
+}
+
+bool CMainFrame::OnCmdMsg(int nId, CCmdUI* pCmdUI)
+{
+    if (CChildFrame* pFrame = ActiveChildFrame()) {
+        if (pFrame->OnCmdMsg(nId, pCmdUI))
+            return true;
+    }
+    if (OnOwnCmdMsg(nId, pCmdUI))
+        return true;
+    return m_pAppTarget && m_pAppTarget->OnCmdMsg(nId, pCmdUI);
+}
+
+bool CMainFrame::OnOwnCmdMsg(int nId, CCmdUI* pCmdUI)
+{
+    switch (nId) {
+    case ID_VIEW_BANNER:
+        if (pCmdUI) {
+            pCmdUI->SetCheck(m_pBanner->isVisibleTo(this));
+        } else {
+            const bool bShow = !m_pBanner->isVisibleTo(this);
+            m_pBanner->setVisible(bShow);
+            CSettings().SetBanner(bShow);
+        }
+        return true;
+    case ID_VIEW_TABS:
+        if (pCmdUI) {
+            pCmdUI->SetCheck(m_pRegister->AreTabsShown());
+        } else {
+            const bool bShow = !m_pRegister->AreTabsShown();
+            m_pRegister->ShowTabs(bShow);
+            CSettings().SetTabs(bShow);
+        }
+        return true;
+    case ID_VIEW_TOOLBAR:
+        if (pCmdUI)
+            pCmdUI->SetCheck(m_pStandardBar->isVisibleTo(this));
+        else
+            m_pStandardBar->setVisible(!m_pStandardBar->isVisibleTo(this));
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        if (pCmdUI)
+            pCmdUI->SetCheck(statusBar()->isVisibleTo(this));
+        else
+            statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+        return true;
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_ARRANGE:
+        if (pCmdUI) {
+            pCmdUI->Enable(!m_pRegister->subWindowList().isEmpty());
+        } else if (nId == ID_WINDOW_CASCADE) {
+            m_pRegister->cascadeSubWindows();
+        } else {
+            m_pRegister->tileSubWindows();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::ApplyDesign(bool bRedraw)
+{
+    m_bFrameSkin = false;
+    const int nDesign = CDesign::GetDesign(false);
+    setProperty("design", nDesign);
+    setPalette(CDesign::Palette(nDesign, m_systemPalette));
+    setStyleSheet(CDesign::MainStyleSheet(nDesign, m_systemPalette));
+    // The 2007 look also dresses the frame area; every other design takes that away again.
+    m_bFrameSkin = nDesign == CDesign::Office2007;
+    m_pRegister->setTabPosition(QTabWidget::East);
+    for (CChildFrame* pFrame : ChildFrames())
+        pFrame->ApplyDesign(bRedraw);
+    if (bRedraw) {
+        if (layout())
+            layout()->activate();
+        update();
+    }
+}
+
+void CMainFrame::ApplyMenuEffects()
+{
+    for (QMenu* pMenu : m_menus128 + m_menus129) {
+        // Menus fade or slide only when the system animates its own.
+        pMenu->setProperty("animated", QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    }
+}
+
+void CMainFrame::changeEvent(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::PaletteChange && !testAttribute(Qt::WA_SetPalette))
+        m_systemPalette = palette();
+    if (pEvent->type() == QEvent::ApplicationPaletteChange) {
+        m_systemPalette = QGuiApplication::palette();
+        ApplyDesign(true);
+        ApplyMenuEffects();
+        for (CChildFrame* pFrame : ChildFrames())
+            pFrame->ApplyEffects();
+    }
+    QMainWindow::changeEvent(pEvent);
+}
+
+int CMainFrame::GetRefreshInterval() const
+{
+    return CSettings().GetRefreshInterval();
+}
+
+bool CMainFrame::SetRefreshInterval(int nSeconds)
+{
+    if (nSeconds != -1 && !CSettings().SetRefreshInterval(nSeconds))
+        return false;
+    m_refreshTimer.stop();
+    m_refreshTimer.start(GetRefreshInterval() * 1000);
+    return true;
+}
+
+void CMainFrame::OnRefreshTimer()
+{
+    // The next tick comes a full interval after this refresh ends, however long it took.
+    m_refreshTimer.stop();
+    for (CChildFrame* pFrame : ChildFrames()) {
+        // A failing reload reports itself and does not keep the others from theirs.
+        if (CReaderDoc* pDocument = pFrame->GetDocument())
+            pDocument->Refresh();
+    }
+    m_refreshTimer.start(GetRefreshInterval() * 1000);
+}
+
+bool CMainFrame::RestorePlacement()
+{
+    CSettings::CPlacement placement;
+    if (!CSettings().GetPlacement(placement) || !placement.rcNormal.isValid())
+        return false;
+    setGeometry(placement.rcNormal);
+    switch (placement.nShowCmd) {
+    case 2: // minimized
+    case 6:
+    case 7:
+        showMinimized();
+        break;
+    case 3: // maximized
+        showMaximized();
+        break;
+    case 0: // hidden
+        break;
+    default:
+        showNormal();
+        break;
+    }
+    return true;
+}
+
+void CMainFrame::SavePlacement()
+{
+    CSettings::CPlacement placement;
+    placement.nShowCmd = isMinimized() ? 2 : isMaximized() ? 3 : 1;
+    placement.rcNormal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    if (placement.rcNormal.isValid())
+        CSettings().SetPlacement(placement);
+}
+
+void CMainFrame::SaveBarState()
+{
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    const QSet<int> used = m_pMenus->UsedCommands();
+    out << qint32(BarStateVersion) << saveState(BarStateVersion) << statusBar()->isVisibleTo(this)
+        << QList<int>(used.begin(), used.end());
+    CSettings().SetCommandBars(state);
+}
+
+void CMainFrame::LoadBarState()
+{
+    const QByteArray state = CSettings().GetCommandBars();
+    if (state.isEmpty())
+        return;
+    QDataStream in(state);
+    qint32 nVersion = 0;
+    QByteArray windowState;
+    bool bStatusBar = true;
+    QList<int> used;
+    in >> nVersion >> windowState >> bStatusBar >> used;
+    if (in.status() != QDataStream::Ok || nVersion != BarStateVersion)
+        return;
+    restoreState(windowState, BarStateVersion);
+    statusBar()->setVisible(bStatusBar);
+    m_pMenus->SetUsedCommands(QSet<int>(used.begin(), used.end()));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent)
+{
+    m_refreshTimer.stop();
+    SaveBarState();
+    SavePlacement();
+    emit Closing();
+    pEvent->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (pEvent->mimeData()->hasUrls())
+        pEvent->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent)
+{
+    QStringList paths;
+    for (const QUrl& url : pEvent->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    pEvent->acceptProposedAction();
+    activateWindow();
+    emit FilesDropped(paths);
+}
+
+bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    const QEvent::Type type = pEvent->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
+        return false;
+    auto* pWidget = qobject_cast<QWidget*>(pWatched);
+    if (!pWidget || pWidget->window() != this)
+        return false;
+    int nId = 0;
+    if (type == QEvent::KeyPress) {
+        nId = ApplicationKeyCommand(static_cast<QKeyEvent*>(pEvent)->key());
+    } else {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(pEvent)->button();
+        nId = button == Qt::BackButton ? ID_GO_BACK : button == Qt::ForwardButton ? ID_GO_FORWARD : 0;
+    }
+    if (nId == 0)
+        return false;
+    m_pRouter->Execute(nId);
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "resources/CMenuResources.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+
+class CCommandRouter;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QWidget;
+
+// Builds the menus of the menu resources from the router's actions, fills in the recent-file list and
+// the window list when a menu opens, and keeps rarely-used commands out of sight (personalized menus)
+// until the menu is expanded or the command has been used.
+class CMenuBuilder : public QObject
+{
+    Q_OBJECT
+
+public:
+    CMenuBuilder(CCommandRouter* pRouter, QWidget* pOwner);
+
+    // The top-level popups of a menu resource, or the items of a popup resource as one menu.
+    QList<QMenu*> BuildMenuBar(int nMenuId);
+    QMenu* BuildPopup(int nMenuId);
+
+    void SetRecentFiles(std::function<QStringList()> recentFiles) { m_recentFiles = std::move(recentFiles); }
+    void SetMdiArea(QMdiArea* pArea) { m_pMdiArea = pArea; }
+
+    // Commands of the personalized menus that were used, so they show from now on (saved with the bars).
+    QSet<int> UsedCommands() const { return m_used; }
+    void SetUsedCommands(const QSet<int>& used) { m_used = used; }
+    bool IsExpanded() const { return m_bExpanded; }
+    void SetExpanded(bool bExpanded) { m_bExpanded = bExpanded; }
+
+    // Fills a menu's dynamic parts and hides what the personalized menus hide (also for tests).
+    void PrepareMenu(QMenu* pMenu);
+
+private:
+    QMenu* CreateMenu(const QString& strTitle, const QList<CMenuResources::CItem>& items, QWidget* pParent);
+    void FillRecentFiles(QMenu* pMenu, QAction* pAnchor);
+    void FillWindowList(QMenu* pMenu, QAction* pAnchor);
+    void OnExecuted(int nId);
+
+    CCommandRouter* m_pRouter;
+    QWidget* m_pOwner;
+    QPointer<QMdiArea> m_pMdiArea;
+    std::function<QStringList()> m_recentFiles;
+    QSet<int> m_rarelyUsed;
+    QSet<int> m_used;
+    bool m_bExpanded = false;
+};

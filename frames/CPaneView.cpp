@@ -1,0 +1,27 @@
+#include "frames/CPaneView.h"
+
+#include "database/CReaderDoc.h"
+
+CPaneView::CPaneView(CReaderDoc* pDocument, QWidget* pParent)
+    : QWidget(pParent)
+    , m_pDocument(pDocument)
+{
+    if (pDocument)
+        pDocument->AddView(this);
+}
+
+CPaneView::~CPaneView()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+CReaderDoc* CPaneView::GetDocument() const
+{
+    return static_cast<CReaderDoc*>(m_pDocument.data());
+}
+
+void CPaneView::OnUpdate(IDocumentView*, qint64, QObject*)
+{
+    ++m_nUpdates;
+}

@@ -1,0 +1,263 @@
+// Start-up and the document manager: the command line, the open dialog with several files, re-opening
+// an open database, the recent-file list, dropped files, closing, and a second start handing its
+// files to the running program.
+
+#include "app/CReaderApp.h"
+#include "app/CSettings.h"
+#include "app/CZettraDocManager.h"
+#include "database/CReaderDoc.h"
+#include "frames/CChildFrame.h"
+#include "frames/CCommandRouter.h"
+#include "frames/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "tests/frames/CFrameFixture.h"
+#include "tests/support/CRecordingSinks.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMdiSubWindow>
+#include <QAction>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using namespace CommandId;
+
+class TestReaderApp : public QObject
+{
+    Q_OBJECT
+
+private:
+    CFrameFixture m_fixture;
+    int m_nServer = 0;
+
+    CReaderApp::COptions Options(bool bSingleInstance = false)
+    {
+        CReaderApp::COptions options;
+        options.strBannerFolder = m_fixture.ProgramFolder();
+        if (bSingleInstance)
+            options.strServerName = u"zettra-test-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_nServer);
+        return options;
+    }
+
+    static QStringList Titles(const CReaderApp& app)
+    {
+        QStringList titles;
+        for (CReaderDoc* pDocument : app.DocManager()->Documents())
+            titles.append(pDocument->GetTitle());
+        return titles;
+    }
+
+    static QString ActiveTitle(const CReaderApp& app)
+    {
+        CChildFrame* pFrame = app.MainFrame()->ActiveChildFrame();
+        return pFrame ? pFrame->GetDocument()->GetTitle() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        CFrameFixture::FailOnWarnings();
+        m_fixture.FreshSettings();
+    }
+
+    void startWithoutArguments()
+    {
+        CRecordingSinks sinks;
+        CReaderApp app(Options());
+        QVERIFY(app.InitInstance({}));
+        QVERIFY(app.MainFrame()->isVisible());
+        QVERIFY(app.MainFrame()->ChildFrames().isEmpty());
+        QCOMPARE(app.MainFrame()->CurrentMenuId(), 128);
+        QVERIFY(sinks.messages.isEmpty());
+    }
+
+    void startWithDatabases()
+    {
+        const QString strA = m_fixture.Database(u"a.zdb"_s);
+        const QString strB = m_fixture.Database(u"b.zdb"_s);
+        CRecordingSinks sinks;
+        CReaderApp app(Options());
+        QVERIFY(app.InitInstance({strA, strB}));
+        QCOMPARE(Titles(app), (QStringList{u"a.zdb"_s, u"b.zdb"_s}));
+        QCOMPARE(app.MainFrame()->ChildFrames().size(), 2);
+        QCOMPARE(ActiveTitle(app), u"b.zdb"_s);
+        QCOMPARE(app.MainFrame()->CurrentMenuId(), 129);
+        QCOMPARE(app.MainFrame()->windowTitle(), u"Zettra Reader - b.zdb"_s);
+        QCOMPARE(CSettings().GetRecentFiles(), (QStringList{strB, strA}));
+        QVERIFY(sinks.messages.isEmpty());
+    }
+
+    void startWithMissingFileEnds()
+    {
+        const QString strMissing = QDir(m_fixture.ProgramFolder()).filePath(u"weg.zdb"_s);
+        CRecordingSinks sinks;
+        CReaderApp app(Options());
+        QVERIFY(!app.InitInstance({strMissing}));
+        QCOMPARE(sinks.Texts(), QStringList{u"Die Datei \"%1\" wurde nicht gefunden."_s.arg(strMissing)});
+        QVERIFY(app.DocManager()->Documents().isEmpty());
+        QVERIFY(CSettings().GetRecentFiles().isEmpty());
+    }
+
+    void openDialogWithSeveralFiles()
+    {
+        const QString strA = m_fixture.Database(u"a.zdb"_s);
+        const QString strB = m_fixture.Database(u"b.zdb"_s);
+        const QString strC = m_fixture.Database(u"c.zdb"_s);
+        CRecordingSinks sinks;
+        CReaderApp app(Options());
+        QVERIFY(app.InitInstance({strA}));
+        CChildFrame* pFrameA = app.MainFrame()->ActiveChildFrame();
+        QStringList answer = {strA, strB, strC};
+        app.DocManager()->SetPromptHook([&answer](QStringList& paths) {
+            paths = answer;
+            return true;
+        });
+        QVERIFY(app.MainFrame()->Router()->Execute(ID_DB_OPEN));
+        QCOMPARE(Titles(app), (QStringList{u"a.zdb"_s, u"b.zdb"_s, u"c.zdb"_s}));
+        QCOMPARE(app.MainFrame()->ChildFrames().size(), 3);
+        QCOMPARE(ActiveTitle(app), u"c.zdb"_s);
+
+        // Opening an open database again only brings its window to the front, under any spelling.
+        answer = {QDir(m_fixture.ProgramFolder()).filePath(u"./a.zdb"_s)};
+        QVERIFY(app.MainFrame()->Router()->Execute(ID_FILE_OPEN));
+        QCOMPARE(app.DocManager()->Documents().size(), 3);
+        QCOMPARE(app.MainFrame()->ActiveChildFrame(), pFrameA);
+
+        // Cancelling the dialog opens nothing.
+        app.DocManager()->SetPromptHook([](QStringList&) { return false; });
+        QVERIFY(app.MainFrame()->Router()->Execute(ID_DB_OPEN));
+        QCOMPARE(app.DocManager()->Documents().size(), 3);
+        QVERIFY(sinks.messages.isEmpty());
+    }
+
+    void recentFileList()
+    {
+        CRecordingSinks sinks;
+        QStringList paths;
+        for (int i = 1; i <= 7; ++i)
+            paths.append(m_fixture.Database(u"r%1.zdb"_s.arg(i)));
+        CReaderApp app(Options());
+        QVERIFY(app.InitInstance(paths));
+        QStringList expected = paths.mid(1);
+        std::reverse(expected.begin(), expected.end());
+        QCOMPARE(app.DocManager()->RecentFiles(), expected);
+
+        QVERIFY(app.MainFrame()->Router()->Execute(ID_FILE_CLOSE_ALL));
+        QTRY_VERIFY(app.MainFrame()->ChildFrames().isEmpty());
+        QCOMPARE(app.MainFrame()->CurrentMenuId(), 128);
+        QVERIFY(!app.MainFrame()->Router()->Action(ID_FILE_CLOSE_ALL)->isEnabled());
+
+        // The third entry opens and moves to the top.
+        QVERIFY(app.MainFrame()->Router()->Execute(ID_FILE_MRU_FILE1 + 2));
+        QCOMPARE(Titles(app), QStringList{u"r5.zdb"_s});
+        QCOMPARE(app.DocManager()->RecentFiles().first(), paths.at(4));
+
+        // An entry whose file has gone is reported and leaves the list.
+        QVERIFY(QFile::remove(paths.at(6)));
+        const int nIndex = app.DocManager()->RecentFiles().indexOf(paths.at(6));
+        QVERIFY(nIndex > 0);
+        QVERIFY(app.MainFrame()->Router()->Execute(ID_FILE_MRU_FILE1 + nIndex));
+        QCOMPARE(sinks.messages.size(), 1);
+        QCOMPARE(app.DocManager()->RecentFiles().size(), 5);
+        QVERIFY(!app.DocManager()->RecentFiles().contains(paths.at(6)));
+    }
+
+    void droppedFilesOpen()
+    {
+        const QString strA = m_fixture.Database(u"a.zdb"_s);
+        const QString strB = m_fixture.Database(u"b.zdb"_s);
+        CRecordingSinks sinks;
+        CReaderApp app(Options());
+        QVERIFY(app.InitInstance({}));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(strA), QUrl::fromLocalFile(strB), QUrl(u"https://example.org/x.zdb"_s)});
+        // A drop reaches only the window that accepted the drag's entering.
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(app.MainFrame(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(app.MainFrame(), &drop);
+        QCOMPARE(Titles(app), (QStringList{u"a.zdb"_s, u"b.zdb"_s}));
+        QVERIFY(sinks.messages.isEmpty());
+    }
+
+    void closingTheDatabaseWindowClosesTheDatabase()
+    {
+        const QString strA = m_fixture.Database(u"a.zdb"_s);
+        const QString strB = m_fixture.Database(u"b.zdb"_s);
+        CRecordingSinks sinks;
+        CReaderApp app(Options());
+        QVERIFY(app.InitInstance({strA, strB}));
+        QPointer<CReaderDoc> pDocumentB = app.DocManager()->Documents().at(1);
+        // By the window's own close button, and by the close command.
+        QVERIFY(app.MainFrame()->ActiveChildFrame()->SubWindow()->close());
+        QTRY_VERIFY(!pDocumentB);
+        QCOMPARE(Titles(app), QStringList{u"a.zdb"_s});
+        QTRY_COMPARE(app.MainFrame()->ChildFrames().size(), 1);
+        QVERIFY(app.MainFrame()->Router()->Execute(ID_DB_CLOSE));
+        QTRY_VERIFY(app.MainFrame()->ChildFrames().isEmpty());
+        QVERIFY(app.DocManager()->Documents().isEmpty());
+        QCOMPARE(app.MainFrame()->CurrentMenuId(), 128);
+    }
+
+    void exitClosesEverything()
+    {
+        const QString strA = m_fixture.Database(u"a.zdb"_s);
+        CRecordingSinks sinks;
+        CReaderApp app(Options());
+        QVERIFY(app.InitInstance({strA}));
+        QVERIFY(app.MainFrame()->Router()->Execute(ID_APP_EXIT));
+        QVERIFY(!app.MainFrame()->isVisible());
+        QVERIFY(app.DocManager()->Documents().isEmpty());
+        // Closing saved the placement, so the next start finds it.
+        CSettings::CPlacement placement;
+        QVERIFY(CSettings().GetPlacement(placement));
+    }
+
+    void secondStartHandsItsFilesOver()
+    {
+        const QString strA = m_fixture.Database(u"a.zdb"_s);
+        m_fixture.Database(u"h.zdb"_s);
+        CRecordingSinks sinks;
+        const CReaderApp::COptions options = Options(true);
+        CReaderApp running(options);
+        QVERIFY(running.InitInstance({strA}));
+
+        // The second start sits in another folder and names its file relative to it.
+        const QString strOld = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_fixture.ProgramFolder()));
+        CReaderApp second(options);
+        const bool bHandedOver = second.HandOverToRunningInstance({u"h.zdb"_s});
+        QDir::setCurrent(strOld);
+        QVERIFY(bHandedOver);
+        QTRY_COMPARE(Titles(running), (QStringList{u"a.zdb"_s, u"h.zdb"_s}));
+        QCOMPARE(ActiveTitle(running), u"h.zdb"_s);
+
+        // Without a running program there is nobody to hand over to.
+        CReaderApp lonely(Options(true));
+        QVERIFY(!lonely.HandOverToRunningInstance({strA}));
+    }
+
+    void filesOfTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("none") << QStringList{} << QStringList{};
+        QTest::newRow("two") << QStringList{u"a.zdb"_s, u"b.zdb"_s} << QStringList{u"a.zdb"_s, u"b.zdb"_s};
+        QTest::newRow("options skipped") << QStringList{u"-style"_s, u"a.zdb"_s} << QStringList{u"-style"_s, u"a.zdb"_s}.mid(1);
+        QTest::newRow("after --") << QStringList{u"--"_s, u"-x.zdb"_s} << QStringList{u"-x.zdb"_s};
+    }
+
+    void filesOfTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        QCOMPARE(CReaderApp::FilesOf(arguments), files);
+    }
+};
+
+QTEST_MAIN(TestReaderApp)
+#include "tst_readerapp.moc"
