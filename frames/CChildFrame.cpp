@@ -81,7 +81,11 @@ CChildFrame::CChildFrame(CReaderDoc* pDocument, QWidget* pParent)
     ApplyEffects();
 }
 
-CChildFrame::~CChildFrame() = default;
+CChildFrame::~CChildFrame()
+{
+    // Focus moves while the widgets below go; this window no longer cares.
+    disconnect(qApp, &QApplication::focusChanged, this, &CChildFrame::OnFocusChanged);
+}
 
 void CChildFrame::CreatePanes()
 {

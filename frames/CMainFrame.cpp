@@ -107,6 +107,9 @@ CMainFrame::CMainFrame(QWidget* pParent, const QString& strBannerFolder)
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The database windows go with the base class; their going must not call back into this one.
+    disconnect(m_pRegister, nullptr, this, nullptr);
+    delete m_pRegister;
 }
 
 void CMainFrame::CreateStatusBar()

@@ -1,5 +1,7 @@
 #include "frames/CTabClientWnd.h"
 
+#include <QTabBar>
+
 using namespace Qt::StringLiterals;
 
 CTabClientWnd::CTabClientWnd(QWidget* pParent)
@@ -16,6 +18,10 @@ CTabClientWnd::CTabClientWnd(QWidget* pParent)
 void CTabClientWnd::ShowTabs(bool bShow)
 {
     setViewMode(bShow ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
-    if (bShow)
+    if (bShow) {
         setTabPosition(QTabWidget::East);
+        // Tabs as long as their titles, stacked from the top, not stretched along the whole edge.
+        if (auto* pTabs = findChild<QTabBar*>())
+            pTabs->setExpanding(false);
+    }
 }

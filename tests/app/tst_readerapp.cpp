@@ -9,12 +9,14 @@
 #include "frames/CChildFrame.h"
 #include "frames/CCommandRouter.h"
 #include "frames/CMainFrame.h"
+#include "frames/CMenuBuilder.h"
 #include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
 
 #include <QDir>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QAction>
 #include <QMimeData>
@@ -88,6 +90,17 @@ private slots:
         QCOMPARE(app.MainFrame()->windowTitle(), u"Zettra Reader - b.zdb"_s);
         QCOMPARE(CSettings().GetRecentFiles(), (QStringList{strB, strA}));
         QVERIFY(sinks.messages.isEmpty());
+
+        // The arrow of the open button offers them, newest first, then the open dialog.
+        auto* pMenu = app.MainFrame()->findChild<QMenu*>(u"Popup144"_s);
+        QVERIFY(pMenu);
+        app.MainFrame()->Menus()->PrepareMenu(pMenu);
+        QStringList items;
+        for (QAction* pAction : pMenu->actions()) {
+            if (pAction->isVisible() && !pAction->isSeparator())
+                items.append(pAction->text());
+        }
+        QCOMPARE(items, (QStringList{u"&1 "_s + strB, u"&2 "_s + strA, u"&Weitere..."_s}));
     }
 
     void startWithMissingFileEnds()

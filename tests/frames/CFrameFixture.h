@@ -6,7 +6,9 @@
 #include "app/CSettings.h"
 #include "tests/support/CCardDbBuilder.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,11 +23,21 @@ public:
         banner.save(m_dir.filePath(QStringLiteral("banner.jpg")));
     }
 
-    // Every Qt warning fails the test, except the offscreen platform's note that it cannot pass size
-    // limits on to a window manager it does not have.
+    // Every Qt warning fails the test, except the offscreen platform's notes on what a window manager
+    // would do for it (size limits, raising, re-parenting floating panes).
     static void FailOnWarnings()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support (propagateSizeHints|raise)\\(\\)).*")));
+        QTest::failOnWarning(QRegularExpression(
+            QStringLiteral("^(?!This plugin does not support (propagateSizeHints\\(\\)|raise\\(\\)|setParent!)).*")));
+    }
+
+    // Sends a key the test library cannot type (application keys such as Back or Search).
+    static void SendKey(QWidget* pWidget, int nKey)
+    {
+        QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier);
+        QApplication::sendEvent(pWidget, &press);
+        QApplication::sendEvent(pWidget, &release);
     }
 
     // A fresh, empty settings file for every call; all CSettings use it from now on.

@@ -1,0 +1,257 @@
+// The database window: its panes and their default arrangement, the pane commands and keys, saving
+// and restoring the arrangement, command routing between panes and main view, and maximizing.
+
+#include "database/CReaderDoc.h"
+#include "frames/CAttachmentsView.h"
+#include "frames/CChildFrame.h"
+#include "frames/CCommandRouter.h"
+#include "frames/CContentsView.h"
+#include "frames/CEmptyView.h"
+#include "frames/CMainFrame.h"
+#include "frames/CPropertiesView.h"
+#include "frames/CSearchView.h"
+#include "frames/CTabClientWnd.h"
+#include "resources/CommandIds.h"
+#include "tests/frames/CCommandProbe.h"
+#include "tests/frames/CFrameFixture.h"
+#include "tests/support/CRecordingSinks.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace CommandId;
+
+class TestChildFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    CFrameFixture m_fixture;
+    std::unique_ptr<CRecordingSinks> m_pSinks;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::vector<std::unique_ptr<CReaderDoc>> m_documents;
+    int m_nDatabases = 0;
+
+    CChildFrame* Open()
+    {
+        auto pDocument = std::make_unique<CReaderDoc>();
+        if (!pDocument->OnOpenDocument(m_fixture.Database(u"db%1.zdb"_s.arg(++m_nDatabases))))
+            return nullptr;
+        CChildFrame* pFrame = m_pFrame->CreateChildFrame(pDocument.get());
+        m_documents.push_back(std::move(pDocument));
+        return pFrame;
+    }
+
+    static QStringList Tabs(CChildFrame* pFrame, int nPaneId)
+    {
+        QStringList names;
+        for (QDockWidget* pDock : pFrame->tabifiedDockWidgets(pFrame->GetPane(nPaneId)))
+            names.append(pDock->objectName());
+        names.sort();
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        CFrameFixture::FailOnWarnings();
+        m_fixture.FreshSettings();
+        m_pSinks = std::make_unique<CRecordingSinks>();
+        m_pFrame = std::make_unique<CMainFrame>(nullptr, m_fixture.ProgramFolder());
+        m_pFrame->resize(1000, 700);
+        m_pFrame->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+    }
+
+    void cleanup()
+    {
+        m_pFrame.reset();
+        m_documents.clear();
+        QVERIFY(m_pSinks->messages.isEmpty());
+        m_pSinks.reset();
+    }
+
+    void panesAndViews()
+    {
+        CChildFrame* pFrame = Open();
+        QVERIFY(pFrame);
+        QVERIFY(qobject_cast<CEmptyView*>(pFrame->GetMainView()));
+        const QList<std::pair<int, QString>> panes = {
+            {CChildFrame::IDP_CONTENTS, u"Inhalt"_s},
+            {CChildFrame::IDP_SEARCH, u"Suchen"_s},
+            {CChildFrame::IDP_PROPERTIES, u"Eigenschaften"_s},
+            {CChildFrame::IDP_ATTACHMENTS, u"Anlagen"_s},
+        };
+        for (const auto& [nId, strCaption] : panes)
+            QCOMPARE(pFrame->GetPane(nId)->windowTitle(), strCaption);
+        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_CONTENTS), pFrame->m_pContentsView);
+        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_SEARCH), pFrame->m_pSearchView);
+        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_PROPERTIES), pFrame->m_pPropertiesView);
+        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_ATTACHMENTS), pFrame->m_pAttachmentsView);
+        // Every view of the window hears of the document's changes.
+        pFrame->GetDocument()->UpdateAllViews(nullptr);
+        QCOMPARE(pFrame->m_pContentsView->UpdateCount(), 1);
+        QCOMPARE(pFrame->m_pAttachmentsView->UpdateCount(), 1);
+    }
+
+    void defaultArrangement()
+    {
+        CChildFrame* pFrame = Open();
+        QDockWidget* pContents = pFrame->GetPane(CChildFrame::IDP_CONTENTS);
+        QDockWidget* pAttachments = pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS);
+        QCOMPARE(pFrame->dockWidgetArea(pContents), Qt::LeftDockWidgetArea);
+        QVERIFY(pContents->isVisible());
+        QCOMPARE(Tabs(pFrame, CChildFrame::IDP_CONTENTS), (QStringList{u"PaneProperties"_s, u"PaneSearch"_s}));
+        QVERIFY(!pFrame->GetPane(CChildFrame::IDP_PROPERTIES)->isVisible());
+        QVERIFY(!pAttachments->isVisible());
+        QCOMPARE(pFrame->dockWidgetArea(pAttachments), Qt::BottomDockWidgetArea);
+        // "Inhalt" is the tab in front.
+        QVERIFY(!pContents->visibleRegion().isEmpty());
+        QVERIFY(pFrame->GetPane(CChildFrame::IDP_SEARCH)->visibleRegion().isEmpty());
+    }
+
+    void paneKeys()
+    {
+        CChildFrame* pFrame = Open();
+        QWidget* pMain = pFrame->GetMainView();
+        pMain->setFocus();
+        QTest::keyClick(pMain, Qt::Key_F4);
+        QDockWidget* pAttachments = pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS);
+        QVERIFY(pAttachments->isVisible());
+        QCOMPARE(pFrame->dockWidgetArea(pAttachments), Qt::BottomDockWidgetArea);
+        QCOMPARE(pFrame->GetActivePaneView(), pFrame->m_pAttachmentsView);
+
+        QTest::keyClick(pFrame->m_pAttachmentsView, Qt::Key_Return, Qt::AltModifier);
+        QDockWidget* pProperties = pFrame->GetPane(CChildFrame::IDP_PROPERTIES);
+        QVERIFY(pProperties->isVisible());
+        QCOMPARE(pFrame->dockWidgetArea(pProperties), Qt::LeftDockWidgetArea);
+        QVERIFY(Tabs(pFrame, CChildFrame::IDP_PROPERTIES).contains(u"PaneSearch"_s));
+        QVERIFY(!pProperties->visibleRegion().isEmpty());
+        QCOMPARE(pFrame->GetActivePaneView(), pFrame->m_pPropertiesView);
+
+        QTest::keyClick(pFrame->m_pPropertiesView, Qt::Key_F3);
+        QVERIFY(!pFrame->GetPane(CChildFrame::IDP_SEARCH)->visibleRegion().isEmpty());
+        QCOMPARE(pFrame->GetActivePaneView(), pFrame->m_pSearchView);
+        // Back in the main view, no pane is active.
+        QTest::mouseClick(pMain, Qt::LeftButton);
+        QCOMPARE(pFrame->GetActivePaneView(), nullptr);
+    }
+
+    void savedArrangement()
+    {
+        CChildFrame* pFirst = Open();
+        QDockWidget* pAttachments = pFirst->GetPane(CChildFrame::IDP_ATTACHMENTS);
+        pFirst->addDockWidget(Qt::RightDockWidgetArea, pAttachments);
+        pAttachments->show();
+        pFirst->GetPane(CChildFrame::IDP_SEARCH)->setFloating(true);
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_SAVE_LAYOUT));
+        QVERIFY(!CSettings().GetPaneLayout(u"Custom"_s).isEmpty());
+
+        CChildFrame* pSecond = Open();
+        QCOMPARE(pSecond->dockWidgetArea(pSecond->GetPane(CChildFrame::IDP_ATTACHMENTS)), Qt::RightDockWidgetArea);
+        QVERIFY(pSecond->GetPane(CChildFrame::IDP_ATTACHMENTS)->isVisible());
+        QVERIFY(pSecond->GetPane(CChildFrame::IDP_SEARCH)->isFloating());
+        QCOMPARE(pSecond->GetPane(CChildFrame::IDP_SEARCH)->widget(), pSecond->m_pSearchView);
+    }
+
+    void savedArrangementLackingAPane()
+    {
+        // An arrangement saved when the window had only three panes, "Anlagen" on the right.
+        {
+            QMainWindow old;
+            QDockWidget* pDocks[3];
+            const QStringList names = {u"PaneContents"_s, u"PaneSearch"_s, u"PaneAttachments"_s};
+            for (int i = 0; i < 3; ++i) {
+                pDocks[i] = new QDockWidget(&old);
+                pDocks[i]->setObjectName(names.at(i));
+            }
+            old.addDockWidget(Qt::LeftDockWidgetArea, pDocks[0]);
+            old.addDockWidget(Qt::LeftDockWidgetArea, pDocks[1]);
+            old.addDockWidget(Qt::RightDockWidgetArea, pDocks[2]);
+            QVERIFY(CSettings().SetPaneLayout(u"Custom"_s, old.saveState()));
+        }
+        CChildFrame* pFrame = Open();
+        QCOMPARE(pFrame->dockWidgetArea(pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS)), Qt::RightDockWidgetArea);
+        QDockWidget* pProperties = pFrame->GetPane(CChildFrame::IDP_PROPERTIES);
+        QVERIFY(pProperties && !pProperties->isVisible());
+        QCOMPARE(pProperties->widget(), pFrame->m_pPropertiesView);
+        // Asked for, it comes where it always was.
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_PROPERTIES));
+        QVERIFY(pProperties->isVisible());
+        QCOMPARE(pFrame->dockWidgetArea(pProperties), Qt::LeftDockWidgetArea);
+    }
+
+    void unreadableArrangementGivesTheDefault()
+    {
+        QVERIFY(CSettings().SetPaneLayout(u"Custom"_s, QByteArray("kaputt")));
+        CChildFrame* pFrame = Open();
+        QVERIFY(pFrame->GetPane(CChildFrame::IDP_CONTENTS)->isVisible());
+        QVERIFY(!pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS)->isVisible());
+        QCOMPARE(Tabs(pFrame, CChildFrame::IDP_CONTENTS), (QStringList{u"PaneProperties"_s, u"PaneSearch"_s}));
+    }
+
+    void routingFollowsTheActivePane()
+    {
+        CChildFrame* pFrame = Open();
+        auto* pMain = new CCommandProbe(u"Main"_s, {ID_EXPAND, ID_VIEW_LIST});
+        auto* pTree = new CCommandProbe(u"Tree"_s, {ID_EXPAND, ID_GO_UP});
+        pFrame->SetMainView(pMain);
+        pFrame->SetPaneView(CChildFrame::IDP_CONTENTS, pTree);
+        QTRY_VERIFY(pMain->isVisible() && pTree->isVisible());
+        CCommandRouter* pRouter = m_pFrame->Router();
+
+        QTest::mouseClick(pTree, Qt::LeftButton);
+        QCOMPARE(pFrame->GetActivePaneView(), pTree);
+        pRouter->UpdateAll();
+        QVERIFY(pRouter->Action(ID_GO_UP)->isEnabled());
+        QVERIFY(!pRouter->Action(ID_VIEW_LIST)->isEnabled());
+        QVERIFY(pRouter->Execute(ID_EXPAND));
+        QCOMPARE(pTree->executed, QList<int>{ID_EXPAND});
+
+        QTest::mouseClick(pMain, Qt::LeftButton);
+        QCOMPARE(pFrame->GetActivePaneView(), nullptr);
+        pRouter->UpdateAll();
+        QVERIFY(!pRouter->Action(ID_GO_UP)->isEnabled());
+        QVERIFY(pRouter->Action(ID_VIEW_LIST)->isEnabled());
+        QVERIFY(pRouter->Execute(ID_EXPAND));
+        QCOMPARE(pMain->executed, QList<int>{ID_EXPAND});
+        QVERIFY(!pRouter->Execute(ID_GO_UP));
+        QCOMPARE(pTree->executed, QList<int>{ID_EXPAND});
+    }
+
+    void closeWhileAPaneIsActive()
+    {
+        CChildFrame* pFrame = Open();
+        // Even a pane view that claims the close command does not get it: the window closes.
+        auto* pSearch = new CCommandProbe(u"Search"_s, {ID_DB_CLOSE});
+        pFrame->SetPaneView(CChildFrame::IDP_SEARCH, pSearch);
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_SEARCH));
+        QCOMPARE(pFrame->GetActivePaneView(), pSearch);
+        QPointer<QMdiSubWindow> pWindow = pFrame->SubWindow();
+        QVERIFY(m_pFrame->Router()->Execute(ID_DB_CLOSE));
+        QTRY_VERIFY(!pWindow);
+        QVERIFY(!m_documents.front()->m_pCardDatabase);
+        QVERIFY(m_pFrame->ChildFrames().isEmpty());
+    }
+
+    void onlyWindowIsMaximized()
+    {
+        m_pFrame->Register()->ShowTabs(false);
+        CChildFrame* pFirst = Open();
+        QVERIFY(pFirst->SubWindow()->isMaximized());
+        m_pFrame->Register()->cascadeSubWindows();
+        QVERIFY(!pFirst->SubWindow()->isMaximized());
+        CChildFrame* pSecond = Open();
+        QVERIFY(!pSecond->SubWindow()->isMaximized());
+        QCOMPARE(m_pFrame->ActiveChildFrame(), pSecond);
+    }
+};
+
+QTEST_MAIN(TestChildFrame)
+#include "tst_childframe.moc"

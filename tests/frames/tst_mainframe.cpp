@@ -1,0 +1,399 @@
+// The main window: its bars and menus, the banner and register toggles with their settings, the
+// placement, the designs, the refresh timer and the application keys.
+
+#include "database/CCardDatabase.h"
+#include "database/CReaderDoc.h"
+#include "frames/CBanner.h"
+#include "frames/CChildFrame.h"
+#include "frames/CCommandRouter.h"
+#include "frames/CMainFrame.h"
+#include "frames/CMenuBuilder.h"
+#include "frames/CPaneView.h"
+#include "frames/CTabClientWnd.h"
+#include "resources/CImages.h"
+#include "resources/CMenuResources.h"
+#include "resources/CommandIds.h"
+#include "tests/frames/CCommandProbe.h"
+#include "tests/frames/CFrameFixture.h"
+#include "tests/support/CRecordingSinks.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace CommandId;
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    CFrameFixture m_fixture;
+    std::unique_ptr<CRecordingSinks> m_pSinks;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::vector<std::unique_ptr<CReaderDoc>> m_documents;
+
+    CMainFrame* NewFrame()
+    {
+        m_pFrame = std::make_unique<CMainFrame>(nullptr, m_fixture.ProgramFolder());
+        return m_pFrame.get();
+    }
+
+    CChildFrame* Open(const QString& strPath)
+    {
+        auto pDocument = std::make_unique<CReaderDoc>();
+        if (!pDocument->OnOpenDocument(strPath))
+            return nullptr;
+        CChildFrame* pFrame = m_pFrame->CreateChildFrame(pDocument.get());
+        m_documents.push_back(std::move(pDocument));
+        return pFrame;
+    }
+
+    static QStringList Titles(const QList<QAction*>& actions)
+    {
+        QStringList titles;
+        for (QAction* pAction : actions) {
+            if (pAction->isVisible() && !pAction->isSeparator())
+                titles.append(pAction->menu() ? pAction->menu()->title() : pAction->text());
+        }
+        return titles;
+    }
+
+    static QMenu* TopMenu(CMainFrame* pFrame, const QString& strTitle)
+    {
+        for (QAction* pAction : pFrame->menuBar()->actions()) {
+            if (pAction->menu() && pAction->menu()->title() == strTitle)
+                return pAction->menu();
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        CFrameFixture::FailOnWarnings();
+        m_fixture.FreshSettings();
+        m_pSinks = std::make_unique<CRecordingSinks>();
+    }
+
+    void cleanup()
+    {
+        m_pFrame.reset();
+        m_documents.clear();
+        m_pSinks.reset();
+    }
+
+    void withoutStoredSettings()
+    {
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pFrame));
+        QVERIFY(pFrame->Banner()->isVisible());
+        QVERIFY(pFrame->Banner()->IsPictureLoaded());
+        QVERIFY(pFrame->Register()->AreTabsShown());
+        QCOMPARE(pFrame->Register()->tabPosition(), QTabWidget::East);
+        QCOMPARE(pFrame->property("design").toInt(), CDesign_Automatic());
+        QVERIFY(pFrame->RefreshTimer()->isActive());
+        QCOMPARE(pFrame->RefreshTimer()->interval(), 20000);
+        QCOMPARE(pFrame->CurrentMenuId(), 128);
+        QCOMPARE(Titles(pFrame->menuBar()->actions()), (QStringList{u"&Datei"_s, u"&Ansicht"_s, u"E&xtras"_s, u"&?"_s}));
+        QVERIFY(!pFrame->RestorePlacement());
+        QVERIFY(m_pSinks->messages.isEmpty());
+    }
+
+    void toolbarsStandardAndAnsichtSideBySide()
+    {
+        CMainFrame* pFrame = NewFrame();
+        pFrame->resize(900, 600);
+        pFrame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pFrame));
+        auto* pStandard = pFrame->findChild<QToolBar*>(u"Standard"_s);
+        auto* pView = pFrame->findChild<QToolBar*>(u"Ansicht"_s);
+        QVERIFY(pStandard && pView);
+        QCOMPARE(pStandard->windowTitle(), u"Standard"_s);
+        QCOMPARE(pView->windowTitle(), u"Ansicht"_s);
+        QCOMPARE(pFrame->toolBarArea(pView), Qt::TopToolBarArea);
+        QVERIFY(!pFrame->toolBarBreak(pView));
+        QCOMPARE(pView->y(), pStandard->y());
+        QVERIFY(pView->x() >= pStandard->x() + pStandard->width());
+
+        // The split buttons and what their arrows offer.
+        const QHash<int, QStringList> popups = {
+            {ID_DB_OPEN, {u"&Weitere..."_s}},
+            {ID_DB_CLOSE, {u"&Alle schließen"_s}},
+            {ID_DB_PRINT, {u"&Druckeinrichtung..."_s, u"S&eite einrichten..."_s, u"&Seitenansicht"_s}},
+        };
+        for (auto it = popups.cbegin(); it != popups.cend(); ++it) {
+            auto* pButton = qobject_cast<QToolButton*>(pStandard->widgetForAction(pFrame->Router()->Action(it.key())));
+            QVERIFY(pButton);
+            QCOMPARE(pButton->popupMode(), QToolButton::MenuButtonPopup);
+            pFrame->Menus()->SetExpanded(true);
+            pFrame->Menus()->PrepareMenu(pButton->menu());
+            QCOMPARE(Titles(pButton->menu()->actions()).filter(u"&"_s), it.value());
+        }
+    }
+
+    void bannerAndRegisterToggles_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("banner") << ID_VIEW_BANNER << u"Banner"_s;
+        QTest::newRow("register") << ID_VIEW_TABS << u"Tabs"_s;
+    }
+
+    void bannerAndRegisterToggles()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, value);
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        auto shown = [&] {
+            return command == ID_VIEW_BANNER ? pFrame->Banner()->isVisible() : pFrame->Register()->AreTabsShown();
+        };
+        QAction* pAction = pFrame->Router()->Action(command);
+        QVERIFY(pAction->isChecked());
+        QVERIFY(shown());
+
+        QVERIFY(pFrame->Router()->Execute(command));
+        QVERIFY(!shown());
+        QVERIFY(!pAction->isChecked());
+        QCOMPARE(CSettings().GetInt(u"MainFrame"_s, value, -1), 0);
+
+        QVERIFY(pFrame->Router()->Execute(command));
+        QVERIFY(shown());
+        QVERIFY(pAction->isChecked());
+        QCOMPARE(CSettings().GetInt(u"MainFrame"_s, value, -1), 1);
+
+        // The next start follows the stored value.
+        QVERIFY(pFrame->Router()->Execute(command));
+        pFrame = NewFrame();
+        pFrame->show();
+        QVERIFY(!shown());
+        QVERIFY(!pFrame->Router()->Action(command)->isChecked());
+    }
+
+    void placement()
+    {
+        // Only a complete placement counts.
+        CSettings().SetInt(u"MainFrame"_s, u"ShowCmd"_s, 1);
+        CMainFrame* pFrame = NewFrame();
+        QVERIFY(!pFrame->RestorePlacement());
+        QVERIFY(!pFrame->isVisible());
+
+        QVERIFY(CSettings().SetPlacement({1, QRect(40, 50, 640, 480)}));
+        pFrame = NewFrame();
+        QVERIFY(pFrame->RestorePlacement());
+        QVERIFY(pFrame->isVisible());
+        QCOMPARE(pFrame->geometry(), QRect(40, 50, 640, 480));
+
+        // Closing stores where the window is now.
+        pFrame->setGeometry(QRect(70, 80, 700, 500));
+        QVERIFY(pFrame->close());
+        CSettings::CPlacement stored;
+        QVERIFY(CSettings().GetPlacement(stored));
+        QCOMPARE(stored.nShowCmd, 1);
+        QCOMPARE(stored.rcNormal, QRect(70, 80, 700, 500));
+        QVERIFY(!pFrame->RefreshTimer()->isActive());
+    }
+
+    void barStateSurvivesARestart()
+    {
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        QVERIFY(pFrame->Router()->Execute(ID_VIEW_STATUS_BAR));
+        QVERIFY(pFrame->Router()->Execute(ID_VIEW_TOOLBAR));
+        QVERIFY(pFrame->close());
+        pFrame = NewFrame();
+        pFrame->show();
+        QVERIFY(!pFrame->statusBar()->isVisible());
+        QVERIFY(!pFrame->findChild<QToolBar*>(u"Standard"_s)->isVisible());
+        QVERIFY(pFrame->findChild<QToolBar*>(u"Ansicht"_s)->isVisible());
+        QVERIFY(!pFrame->Router()->Action(ID_VIEW_STATUS_BAR)->isChecked());
+    }
+
+    void designs()
+    {
+        QVERIFY(CSettings().SetDesign(3));
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        CChildFrame* pChild = Open(m_fixture.Database(u"a.zdb"_s));
+        QVERIFY(pChild);
+        QCOMPARE(pFrame->property("design").toInt(), 14);
+        QCOMPARE(pChild->property("design").toInt(), 14);
+        QVERIFY(!pFrame->HasFrameSkin());
+
+        QVERIFY(CSettings().SetDesign(16));
+        pFrame->ApplyDesign(true);
+        QVERIFY(pFrame->HasFrameSkin());
+        QCOMPARE(pChild->property("design").toInt(), 16);
+        const QString str2007 = pFrame->styleSheet();
+
+        // Leaving "Office 2007" takes its frame away again.
+        QVERIFY(CSettings().SetDesign(12));
+        pFrame->ApplyDesign(true);
+        QVERIFY(!pFrame->HasFrameSkin());
+        QCOMPARE(pChild->property("design").toInt(), 12);
+        QVERIFY(pFrame->styleSheet() != str2007);
+    }
+
+    void refreshTickWithoutDatabases()
+    {
+        QVERIFY(CSettings().SetRefreshInterval(7));
+        CMainFrame* pFrame = NewFrame();
+        QCOMPARE(pFrame->RefreshTimer()->interval(), 7000);
+        pFrame->RefreshTimer()->stop();
+        pFrame->OnRefreshTimer();
+        QVERIFY(pFrame->RefreshTimer()->isActive());
+        QCOMPARE(pFrame->RefreshTimer()->interval(), 7000);
+        QVERIFY(m_pSinks->messages.isEmpty());
+
+        // A new interval restarts the timer, and -1 takes the stored one.
+        QVERIFY(pFrame->SetRefreshInterval(12));
+        QCOMPARE(pFrame->RefreshTimer()->interval(), 12000);
+        QCOMPARE(CSettings().GetRefreshInterval(), 12);
+        pFrame->RefreshTimer()->stop();
+        QVERIFY(pFrame->SetRefreshInterval(-1));
+        QVERIFY(pFrame->RefreshTimer()->isActive());
+        QCOMPARE(pFrame->RefreshTimer()->interval(), 12000);
+    }
+
+    void aFailingReloadDoesNotStopTheOthers()
+    {
+        const QString strBroken = m_fixture.Database(u"kaputt.zdb"_s);
+        const QString strGood = m_fixture.Database(u"gut.zdb"_s);
+        NewFrame();
+        CChildFrame* pBroken = Open(strBroken);
+        CChildFrame* pGood = Open(strGood);
+        QVERIFY(pBroken && pGood);
+
+        // Another program damages the first file and adds a card to the second.
+        CCardDbBuilder broken = CFrameFixture::SmallTree();
+        broken.Entry({u"x"_s, u"A"_s, 1, QVariant(), u"C"_s, {}, {}});
+        QVERIFY(broken.Write(strBroken));
+        CCardDbBuilder grown = CFrameFixture::SmallTree();
+        grown.Card(u"neu"_s, u"R"_s, u"Neu"_s, 3);
+        QVERIFY(grown.Write(strGood));
+
+        m_pFrame->RefreshTimer()->stop();
+        m_pFrame->OnRefreshTimer();
+        QCOMPARE(m_pSinks->messages.size(), 1);
+        QCOMPARE(static_cast<CPaneView*>(pBroken->GetMainView())->UpdateCount(), 0);
+        QCOMPARE(static_cast<CPaneView*>(pGood->GetMainView())->UpdateCount(), 1);
+        QVERIFY(pGood->GetDocument()->m_pCardDatabase->FindEntry(u"neu"_s));
+        QVERIFY(m_pFrame->RefreshTimer()->isActive());
+    }
+
+    void applicationKeys()
+    {
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pFrame));
+        CChildFrame* pChild = Open(m_fixture.Database(u"a.zdb"_s));
+        auto* pView = new CCommandProbe(u"Probe"_s, {ID_GO_BACK, ID_GO_FORWARD, ID_EDIT_COPY});
+        pChild->SetMainView(pView);
+        pView->setFocus();
+
+        CFrameFixture::SendKey(pView, Qt::Key_Back);
+        CFrameFixture::SendKey(pView, Qt::Key_Copy);
+        QTest::mouseClick(pView, Qt::ForwardButton);
+        QTest::mouseClick(pView, Qt::BackButton);
+        QCOMPARE(pView->executed, (QList<int>{ID_GO_BACK, ID_EDIT_COPY, ID_GO_FORWARD, ID_GO_BACK}));
+
+        // A disabled command stays undone, whichever way it was asked for.
+        pView->executed.clear();
+        pView->m_disabled = {ID_GO_BACK};
+        QTest::mouseClick(pView, Qt::BackButton);
+        CFrameFixture::SendKey(pView, Qt::Key_Back);
+        QVERIFY(pView->executed.isEmpty());
+        // Other keys are none of the frame's business.
+        QTest::keyClick(pView, Qt::Key_A);
+        QVERIFY(pView->executed.isEmpty());
+    }
+
+    void menusSwitchWithTheDatabaseWindows()
+    {
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        CChildFrame* pChild = Open(m_fixture.Database(u"a.zdb"_s));
+        QCOMPARE(pFrame->CurrentMenuId(), 129);
+        QCOMPARE(Titles(pFrame->menuBar()->actions()),
+                 (QStringList{u"&Datei"_s, u"&Bearbeiten"_s, u"&Ansicht"_s, u"F&ormat"_s, u"E&xtras"_s,
+                              u"&Fenster"_s, u"&?"_s}));
+        QVERIFY(pFrame->Router()->Action(ID_DB_CLOSE)->isEnabled());
+        pChild->GetDocument()->OnCommand(ID_DB_CLOSE);
+        QTRY_COMPARE(pFrame->CurrentMenuId(), 128);
+        QVERIFY(!pFrame->Router()->Action(ID_DB_CLOSE)->isEnabled());
+    }
+
+    void personalizedMenus()
+    {
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        QMenu* pView = TopMenu(pFrame, u"&Ansicht"_s);
+        QVERIFY(pView);
+        pFrame->Menus()->PrepareMenu(pView);
+        const QStringList shown = Titles(pView->actions());
+        QVERIFY(!shown.contains(u"&Banner"_s));
+        QVERIFY(!shown.contains(u"S&tatusleiste"_s));
+        QVERIFY(shown.contains(u"&Symbolleisten"_s));
+        QVERIFY(pView->findChild<QAction*>(u"ExpandMenu"_s)->isVisible());
+
+        // Expanded, everything shows; a command once used stays in sight.
+        pFrame->Menus()->SetExpanded(true);
+        pFrame->Menus()->PrepareMenu(pView);
+        QVERIFY(Titles(pView->actions()).contains(u"&Banner"_s));
+        QVERIFY(!pView->findChild<QAction*>(u"ExpandMenu"_s)->isVisible());
+        pFrame->Router()->Action(ID_VIEW_BANNER)->trigger();
+        QVERIFY(!pFrame->Menus()->IsExpanded());
+        pFrame->Menus()->PrepareMenu(pView);
+        QCOMPARE(Titles(pView->actions()), (QStringList{u"&Symbolleisten"_s, u"&Banner"_s}) << u"\u2304"_s);
+
+        // Out of sight in the menu, the command still works.
+        QVERIFY(pFrame->Router()->Execute(ID_VIEW_STATUS_BAR));
+        QVERIFY(!pFrame->statusBar()->isVisible());
+    }
+
+    void picturesAreCompiledIn()
+    {
+        // Every toolbar button and pane has its picture, drawn for ordinary and double-density screens.
+        QList<int> ids = CMenuResources::Toolbar(128) + CMenuResources::Toolbar(142);
+        ids.removeAll(0);
+        for (int nId : ids) {
+            const QIcon icon = CImages::CommandIcon(nId);
+            QVERIFY2(icon.availableSizes().contains(QSize(16, 16)), qPrintable(QString::number(nId)));
+            QVERIFY2(icon.pixmap(QSize(16, 16), 2.0).width() == 32, qPrintable(QString::number(nId)));
+        }
+        for (int nPane = 200; nPane <= 203; ++nPane)
+            QVERIFY(!CImages::PaneIcon(nPane).isNull());
+        for (int i = 0; i < CImages::EntryImageCount; ++i)
+            QCOMPARE(CImages::EntryImage(i).pixmap(QSize(32, 32), 1.0).size(), QSize(32, 32));
+        QCOMPARE(CImages::TitleImage().size(), QSize(20, 290));
+    }
+
+    void missingBannerPicture()
+    {
+        QTemporaryDir empty;
+        CMainFrame frame(nullptr, empty.path());
+        QCOMPARE(m_pSinks->Texts(), QStringList{u"Die Datei \"banner.jpg\" fehlt im Programmordner."_s});
+        QCOMPARE(m_pSinks->messages.first().icon, CMessageBox::EIcon::Stop);
+        QVERIFY(!frame.Banner()->IsPictureLoaded());
+        // A screen of few colours does not even look for it.
+        m_pSinks->messages.clear();
+        CBanner banner(nullptr, empty.path(), 8);
+        QVERIFY(m_pSinks->messages.isEmpty());
+    }
+
+private:
+    static int CDesign_Automatic() { return QGuiApplication::primaryScreen()->depth() < 16 ? 12 : 16; }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"
