@@ -106,6 +106,7 @@ QTabBar::tab:selected { background: %3; border-color: %5; }
     if (nDesign == Office2007)
         strSheet += uR"(
 QMdiArea#Register { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2); }
+QMainWindow#CMainFrame { background: %2; }
 )"_s.arg(c.barLight.name(), c.bar.name());
     else if (nDesign == Office2000)
         strSheet += u"QToolButton:hover { border-style: outset; }\n"_s;

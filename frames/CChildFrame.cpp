@@ -65,7 +65,7 @@ CChildFrame::CChildFrame(CReaderDoc* pDocument, QWidget* pParent)
     CreatePanes();
     // A saved arrangement places the panes it knows; a pane it lacks keeps its default place.
     CreateDefaultLayout();
-    RestoreLayout();
+    const bool bRestored = RestoreLayout();
 
     m_pContentsView = new CContentsView(pDocument, this);
     m_pSearchView = new CSearchView(pDocument, this);
@@ -79,6 +79,9 @@ CChildFrame::CChildFrame(CReaderDoc* pDocument, QWidget* pParent)
     connect(qApp, &QApplication::focusChanged, this, &CChildFrame::OnFocusChanged);
     ApplyDesign(true);
     ApplyEffects();
+    // In the default arrangement the reader starts in the contents; it takes the focus once shown.
+    if (!bRestored)
+        m_pContentsView->setFocus(Qt::OtherFocusReason);
 }
 
 CChildFrame::~CChildFrame()
@@ -123,6 +126,17 @@ void CChildFrame::SaveLayout()
     CSettings().SetPaneLayout(QString::fromLatin1(LayoutName), saveState());
 }
 
+void CChildFrame::InitialUpdateFrame()
+{
+    QList<QWidget*> views = {GetMainView()};
+    for (QDockWidget* pPane : m_panes)
+        views.append(pPane->widget());
+    for (QWidget* pView : views) {
+        if (auto* pDocumentView = dynamic_cast<IDocumentView*>(pView))
+            pDocumentView->OnInitialUpdate();
+    }
+}
+
 QWidget* CChildFrame::GetMainView() const
 {
     return centralWidget();
@@ -132,6 +146,9 @@ void CChildFrame::SetMainView(QWidget* pView)
 {
     pView->setProperty("mainView", true);
     setCentralWidget(pView);
+    // The layout would show it only later; the caller may want to give it the focus right away.
+    if (isVisible())
+        pView->show();
 }
 
 QDockWidget* CChildFrame::GetPane(int nPaneId) const
@@ -153,6 +170,8 @@ void CChildFrame::SetPaneView(int nPaneId, QWidget* pView)
         return;
     QWidget* pOld = pPane->widget();
     pPane->setWidget(pView);
+    if (pPane->isVisible())
+        pView->show();
     if (pOld == m_pActivePaneView)
         m_pActivePaneView = nullptr;
     delete pOld;

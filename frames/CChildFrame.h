@@ -49,6 +49,10 @@ public:
     CPropertiesView* m_pPropertiesView = nullptr;
     CAttachmentsView* m_pAttachmentsView = nullptr;
 
+    // Sets up every view of the window once it stands in the register: the main view and the four pane
+    // views, floating or docked, closed or shown.
+    void InitialUpdateFrame();
+
     // Shows the pane, opening it again if it was closed, brings its tab to the front and focuses it.
     void ShowPane(int nPaneId);
     void SaveLayout();

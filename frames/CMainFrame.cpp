@@ -203,6 +203,7 @@ CChildFrame* CMainFrame::CreateChildFrame(CReaderDoc* pDocument)
         pWindow->show();
     m_pRegister->setActiveSubWindow(pWindow);
     pFrame->ApplyDesign(true);
+    pFrame->InitialUpdateFrame();
     return pFrame;
 }
 
@@ -311,8 +312,11 @@ void CMainFrame::ApplyDesign(bool bRedraw)
     setProperty("design", nDesign);
     setPalette(CDesign::Palette(nDesign, m_systemPalette));
     setStyleSheet(CDesign::MainStyleSheet(nDesign, m_systemPalette));
-    // The 2007 look also dresses the frame area; every other design takes that away again.
+    // The 2007 look also dresses the frame: a border in the design's colour around everything inside
+    // the window. Every other design takes it away again.
     m_bFrameSkin = nDesign == CDesign::Office2007;
+    const int nBorder = m_bFrameSkin ? 3 : 0;
+    setContentsMargins(nBorder, 0, nBorder, nBorder);
     m_pRegister->setTabPosition(QTabWidget::East);
     for (CChildFrame* pFrame : ChildFrames())
         pFrame->ApplyDesign(bRedraw);

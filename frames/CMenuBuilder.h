@@ -3,6 +3,7 @@
 #include "resources/CMenuResources.h"
 
 #include <QList>
+#include <QMdiArea>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -10,7 +11,7 @@
 
 class CCommandRouter;
 class QAction;
-class QMdiArea;
+
 class QMenu;
 class QWidget;
 

@@ -21,6 +21,11 @@ CReaderDoc* CPaneView::GetDocument() const
     return static_cast<CReaderDoc*>(m_pDocument.data());
 }
 
+void CPaneView::OnInitialUpdate()
+{
+    ++m_nInitialUpdates;
+}
+
 void CPaneView::OnUpdate(IDocumentView*, qint64, QObject*)
 {
     ++m_nUpdates;

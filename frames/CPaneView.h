@@ -18,7 +18,11 @@ public:
     ~CPaneView() override;
 
     CReaderDoc* GetDocument() const;
+    void OnInitialUpdate() override;
     void OnUpdate(IDocumentView* pSender, qint64 lHint, QObject* pHint) override;
+
+    // How often the view was set up (once, whether its pane floats or not).
+    int InitialUpdateCount() const { return m_nInitialUpdates; }
 
     // How often the document told this view about a change (tests, and views that only count).
     int UpdateCount() const { return m_nUpdates; }
@@ -26,4 +30,5 @@ public:
 private:
     QPointer<CDocument> m_pDocument;
     int m_nUpdates = 0;
+    int m_nInitialUpdates = 0;
 };

@@ -14,7 +14,8 @@ public:
     // One of the 14 entry images (16 × 16 at nSize 16, 32 × 32 at 32); 12 and 13 are overlays.
     static QIcon EntryImage(int nIndex);
     static constexpr int EntryImageCount = 14;
-    // The application's title written from bottom to top, 20 × 290, white on transparent.
+    // The application's title written from bottom to top, 20 × 290 device-independent pixels, white on
+    // transparent.
     static QImage TitleImage();
     // The program's icon.
     static QIcon AppIcon();

@@ -111,9 +111,10 @@ private slots:
         QVERIFY(!pFrame->GetPane(CChildFrame::IDP_PROPERTIES)->isVisible());
         QVERIFY(!pAttachments->isVisible());
         QCOMPARE(pFrame->dockWidgetArea(pAttachments), Qt::BottomDockWidgetArea);
-        // "Inhalt" is the tab in front.
+        // "Inhalt" is the tab in front and has the focus.
         QVERIFY(!pContents->visibleRegion().isEmpty());
         QVERIFY(pFrame->GetPane(CChildFrame::IDP_SEARCH)->visibleRegion().isEmpty());
+        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->m_pContentsView);
     }
 
     void paneKeys()
@@ -158,6 +159,11 @@ private slots:
         QVERIFY(pSecond->GetPane(CChildFrame::IDP_ATTACHMENTS)->isVisible());
         QVERIFY(pSecond->GetPane(CChildFrame::IDP_SEARCH)->isFloating());
         QCOMPARE(pSecond->GetPane(CChildFrame::IDP_SEARCH)->widget(), pSecond->m_pSearchView);
+        // Every view is set up once, the floating one and the closed one included.
+        QCOMPARE(pSecond->m_pSearchView->InitialUpdateCount(), 1);
+        QCOMPARE(pSecond->m_pPropertiesView->InitialUpdateCount(), 1);
+        QCOMPARE(pSecond->m_pContentsView->InitialUpdateCount(), 1);
+        QCOMPARE(static_cast<CPaneView*>(pSecond->GetMainView())->InitialUpdateCount(), 1);
     }
 
     void savedArrangementLackingAPane()

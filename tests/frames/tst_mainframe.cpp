@@ -5,6 +5,7 @@
 #include "database/CReaderDoc.h"
 #include "frames/CBanner.h"
 #include "frames/CChildFrame.h"
+#include "frames/CContentsView.h"
 #include "frames/CCommandRouter.h"
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
@@ -213,6 +214,11 @@ private slots:
         QVERIFY(pFrame->close());
         pFrame = NewFrame();
         pFrame->show();
+        // The personalized menus remember what was used.
+        QMenu* pView = TopMenu(pFrame, u"&Ansicht"_s);
+        pFrame->Menus()->PrepareMenu(pView);
+        QVERIFY(Titles(pView->actions()).contains(u"S&tatusleiste"_s));
+        QVERIFY(!Titles(pView->actions()).contains(u"&Banner"_s));
         QVERIFY(!pFrame->statusBar()->isVisible());
         QVERIFY(!pFrame->findChild<QToolBar*>(u"Standard"_s)->isVisible());
         QVERIFY(pFrame->findChild<QToolBar*>(u"Ansicht"_s)->isVisible());
@@ -233,6 +239,7 @@ private slots:
         QVERIFY(CSettings().SetDesign(16));
         pFrame->ApplyDesign(true);
         QVERIFY(pFrame->HasFrameSkin());
+        QVERIFY(pFrame->contentsMargins().left() > 0);
         QCOMPARE(pChild->property("design").toInt(), 16);
         const QString str2007 = pFrame->styleSheet();
 
@@ -240,6 +247,7 @@ private slots:
         QVERIFY(CSettings().SetDesign(12));
         pFrame->ApplyDesign(true);
         QVERIFY(!pFrame->HasFrameSkin());
+        QCOMPARE(pFrame->contentsMargins(), QMargins());
         QCOMPARE(pChild->property("design").toInt(), 12);
         QVERIFY(pFrame->styleSheet() != str2007);
     }
@@ -291,21 +299,56 @@ private slots:
         QVERIFY(m_pFrame->RefreshTimer()->isActive());
     }
 
+    void applicationKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("command");
+        QTest::newRow("back") << int(Qt::Key_Back) << ID_GO_BACK;
+        QTest::newRow("forward") << int(Qt::Key_Forward) << ID_GO_FORWARD;
+        QTest::newRow("search") << int(Qt::Key_Search) << ID_VIEW_SEARCH;
+        QTest::newRow("help") << int(Qt::Key_Help) << ID_HELP_FINDER;
+        QTest::newRow("find") << int(Qt::Key_Find) << ID_EDIT_FIND;
+        QTest::newRow("open") << int(Qt::Key_Open) << ID_FILE_OPEN;
+        QTest::newRow("close") << int(Qt::Key_Close) << ID_FILE_CLOSE;
+        QTest::newRow("print") << int(Qt::Key_Printer) << ID_FILE_PRINT;
+        QTest::newRow("copy") << int(Qt::Key_Copy) << ID_EDIT_COPY;
+        // Other keys are none of the frame's business.
+        QTest::newRow("A") << int(Qt::Key_A) << 0;
+        QTest::newRow("stop") << int(Qt::Key_Stop) << 0;
+    }
+
     void applicationKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, command);
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pFrame));
+        CChildFrame* pChild = Open(m_fixture.Database(u"a.zdb"_s));
+        auto* pView = new CCommandProbe(u"Probe"_s,
+                                        {ID_GO_BACK, ID_GO_FORWARD, ID_VIEW_SEARCH, ID_HELP_FINDER, ID_EDIT_FIND,
+                                         ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_PRINT, ID_EDIT_COPY});
+        pChild->SetMainView(pView);
+        // A new window starts in its contents; the reader moves on to the main view.
+        QTRY_COMPARE(pChild->GetActivePaneView(), pChild->m_pContentsView);
+        pView->setFocus();
+        QCOMPARE(pChild->GetActivePaneView(), nullptr);
+
+        CFrameFixture::SendKey(pView, key);
+        QCOMPARE(pView->executed, command ? QList<int>{command} : QList<int>{});
+    }
+
+    void mouseBackAndForward()
     {
         CMainFrame* pFrame = NewFrame();
         pFrame->show();
         QVERIFY(QTest::qWaitForWindowExposed(pFrame));
         CChildFrame* pChild = Open(m_fixture.Database(u"a.zdb"_s));
-        auto* pView = new CCommandProbe(u"Probe"_s, {ID_GO_BACK, ID_GO_FORWARD, ID_EDIT_COPY});
+        auto* pView = new CCommandProbe(u"Probe"_s, {ID_GO_BACK, ID_GO_FORWARD});
         pChild->SetMainView(pView);
-        pView->setFocus();
-
-        CFrameFixture::SendKey(pView, Qt::Key_Back);
-        CFrameFixture::SendKey(pView, Qt::Key_Copy);
         QTest::mouseClick(pView, Qt::ForwardButton);
         QTest::mouseClick(pView, Qt::BackButton);
-        QCOMPARE(pView->executed, (QList<int>{ID_GO_BACK, ID_EDIT_COPY, ID_GO_FORWARD, ID_GO_BACK}));
+        QCOMPARE(pView->executed, (QList<int>{ID_GO_FORWARD, ID_GO_BACK}));
 
         // A disabled command stays undone, whichever way it was asked for.
         pView->executed.clear();
@@ -313,9 +356,8 @@ private slots:
         QTest::mouseClick(pView, Qt::BackButton);
         CFrameFixture::SendKey(pView, Qt::Key_Back);
         QVERIFY(pView->executed.isEmpty());
-        // Other keys are none of the frame's business.
-        QTest::keyClick(pView, Qt::Key_A);
-        QVERIFY(pView->executed.isEmpty());
+        QTest::mouseClick(pView, Qt::ForwardButton);
+        QCOMPARE(pView->executed, QList<int>{ID_GO_FORWARD});
     }
 
     void menusSwitchWithTheDatabaseWindows()
@@ -375,7 +417,7 @@ private slots:
             QVERIFY(!CImages::PaneIcon(nPane).isNull());
         for (int i = 0; i < CImages::EntryImageCount; ++i)
             QCOMPARE(CImages::EntryImage(i).pixmap(QSize(32, 32), 1.0).size(), QSize(32, 32));
-        QCOMPARE(CImages::TitleImage().size(), QSize(20, 290));
+        QCOMPARE(CImages::TitleImage().deviceIndependentSize(), QSizeF(20, 290));
     }
 
     void missingBannerPicture()
