@@ -2,12 +2,14 @@
 
 #include "database/rtf/CRtfColorTable.h"
 #include "database/rtf/CRtfFormatter.h"
+#include "database/rtf/CRtfReader.h"
 
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -226,13 +228,8 @@ void CRtfDocumentBuilder::EmitParagraph(SOutput& out, const SParagraph& paragrap
     }
     out.bAfterTable = false;
 
-    if (paragraph.label.nListId != 0) {
-        QTextList*& pList = m_mapLists[paragraph.label.nListId];
-        if (pList)
-            pList->add(out.cursor.block());
-        else
-            pList = out.cursor.createList(CRtfFormatter::ListFormat(paragraph.label));
-    }
+    if (paragraph.label.nListId != 0)
+        EmitLabel(out, paragraph);
 
     for (const SFragment& fragment : paragraph.vecFragments) {
         if (fragment.bImage)
@@ -240,6 +237,32 @@ void CRtfDocumentBuilder::EmitParagraph(SOutput& out, const SParagraph& paragrap
         else
             out.cursor.insertText(fragment.strText, fragment.fmt);
     }
+}
+
+void CRtfDocumentBuilder::EmitLabel(SOutput& out, const SParagraph& paragraph)
+{
+    const SRtfListLabel& label = paragraph.label;
+    if (CRtfFormatter::QtDrawsLabel(label)) {
+        QTextList*& pList = m_mapLists[label.nListId];
+        if (pList)
+            pList->add(out.cursor.block());
+        else
+            pList = out.cursor.createList(CRtfFormatter::ListFormat(label));
+        return;
+    }
+    // A label Qt cannot draw is text of the paragraph, as the user sees it and copies it: drawn like the
+    // paragraph mark (as Qt draws its own labels), in the face the list asks for, with a tab to \li.
+    QTextCharFormat fmt = paragraph.markFmt;
+    fmt.clearProperty(QTextFormat::IsAnchor);
+    fmt.clearProperty(QTextFormat::AnchorHref);
+    fmt.clearProperty(QTextFormat::AnchorName);
+    if (!label.strFont.isEmpty())
+        fmt.setFontFamilies(QStringList {label.strFont});
+    fmt.setProperty(CRtfReader::ListLabelProperty, true);
+    int& nCount = m_mapLabelCounts[label.nListId];
+    out.cursor.insertText(CRtfFormatter::LabelText(label, nCount) + u'\t', fmt);
+    if (nCount < std::numeric_limits<int>::max())
+        ++nCount;
 }
 
 void CRtfDocumentBuilder::EmitBlocks(SOutput& out, const std::vector<SBlock>& vecBlocks, int nDepth)

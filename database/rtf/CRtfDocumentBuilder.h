@@ -112,6 +112,7 @@ private:
     void EmitBlocks(SOutput& out, const std::vector<SBlock>& vecBlocks, int nDepth);
     static void MarkFiller(SOutput& out);
     static void SetMarkFormat(SOutput& out, const QTextCharFormat& fmt);
+    void EmitLabel(SOutput& out, const SParagraph& paragraph);
 
     QTextDocument* m_pDocument;
     const CRtfColorTable& m_colors;
@@ -119,5 +120,6 @@ private:
     std::unique_ptr<SParagraph> m_pCurrent;
     std::vector<SOpenTable> m_vecOpen;
     std::unordered_map<int, QTextList*> m_mapLists;
+    std::unordered_map<int, int> m_mapLabelCounts; // paragraphs so far of lists whose labels are text
     SRtfRowDef m_lastRowDef;
 };

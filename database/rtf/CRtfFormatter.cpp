@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -36,6 +37,37 @@ QTextCharFormat::UnderlineStyle QtUnderline(ERtfUnderline eUnderline)
         return QTextCharFormat::SingleUnderline;
     }
     return QTextCharFormat::NoUnderline;
+}
+
+// The bullets QTextListFormat draws itself, as Qt shapes them.
+constexpr char16_t BulletDisc = 0x2022;
+constexpr char16_t BulletCircle = 0x25E6;
+constexpr char16_t BulletSquare = 0x25AA;
+
+QString Letters(int nNumber, char16_t chA)
+{
+    // a .. z, aa, ab ..: the same count as Qt's lists, so that a list looks alike whichever way it is shown.
+    QString strOut;
+    for (int n = nNumber; n > 0; n = (n - 1) / 26)
+        strOut.prepend(QChar(char16_t(chA + (n - 1) % 26)));
+    return strOut;
+}
+
+QString Roman(int nNumber, bool bUpper)
+{
+    static constexpr struct
+    {
+        int nValue;
+        const char* pszDigits;
+    } s_aDigits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                     {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString strOut;
+    int n = nNumber;
+    for (const auto& digit : s_aDigits) {
+        for (; n >= digit.nValue; n -= digit.nValue)
+            strOut += QLatin1String(digit.pszDigits);
+    }
+    return bUpper ? strOut.toUpper() : strOut;
 }
 
 } // namespace
@@ -143,12 +175,17 @@ QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SR
     // RichEdit never draws text left of the page edge, whatever the indents say.
     int nLeft = std::max(props.nLeft, 0);
     int nFirst = std::max(props.nFirst, -nLeft);
-    if (label.nListId != 0) {
+    // Where the text of the first line starts after a label written as text, counted from the label:
+    // the hanging indent, at least \pnindent.
+    int nLabelTab = 0;
+    if (label.nListId != 0 && QtDrawsLabel(label)) {
         // Qt hangs the label left of the text, where \fi would put it; the text itself starts at \li.
         // Without a left indent the label would hang off the page; give it the room \pnindent asks for.
         if (nLeft < 240)
             nLeft = std::max(label.nIndent, 360);
         nFirst = 0;
+    } else if (label.nListId != 0) {
+        nLabelTab = std::max(-nFirst, label.nIndent);
     }
     if (nLeft)
         fmt.setLeftMargin(TwipsToPixels(nLeft));
@@ -170,9 +207,9 @@ QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SR
             fmt.setLineHeight(TwipsToPixels(props.nLineSpacing), QTextBlockFormat::MinimumHeight);
     }
 
-    if (props.nTabs > 0) {
+    if (props.nTabs > 0 || nLabelTab > 0) {
         QList<QTextOption::Tab> tabs;
-        tabs.reserve(props.nTabs);
+        tabs.reserve(props.nTabs + 1);
         for (int i = 0; i < props.nTabs; ++i) {
             const SRtfTabStop& stop = props.aTabs[i];
             QTextOption::Tab tab;
@@ -194,6 +231,16 @@ QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SR
             }
             tabs.append(tab);
         }
+        if (nLabelTab > 0) {
+            // Qt measures tab stops from the start of the line, so on the first line this one lies
+            // at \li, where RichEdit continues after the label.
+            QTextOption::Tab tab;
+            tab.position = TwipsToPixels(nLabelTab);
+            const auto it = std::lower_bound(tabs.begin(), tabs.end(), tab.position,
+                                             [](const QTextOption::Tab& t, qreal fPos) { return t.position < fPos; });
+            if (it == tabs.end() || !qFuzzyCompare(it->position, tab.position))
+                tabs.insert(it, tab);
+        }
         fmt.setTabPositions(tabs);
     }
     if (props.bKeep)
@@ -203,16 +250,31 @@ QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SR
     return fmt;
 }
 
+bool CRtfFormatter::QtDrawsLabel(const SRtfListLabel& label)
+{
+    switch (label.eKind) {
+    case ERtfListKind::None:
+        return true;
+    case ERtfListKind::Bullet:
+        return label.strBullet.size() == 1
+            && (label.strBullet.at(0) == QChar(BulletDisc) || label.strBullet.at(0) == QChar(BulletCircle)
+                || label.strBullet.at(0) == QChar(BulletSquare));
+    default:
+        // Qt 6.4's lists always count from 1.
+        return label.nStart == 1;
+    }
+}
+
 QTextListFormat CRtfFormatter::ListFormat(const SRtfListLabel& label)
 {
     QTextListFormat fmt;
     switch (label.eKind) {
     case ERtfListKind::None:
     case ERtfListKind::Bullet: {
-        const char16_t nBullet = label.chBullet.unicode();
-        if (nBullet == u'o' || nBullet == 0x25CB || nBullet == 0x25E6)
+        const char16_t nBullet = label.strBullet.isEmpty() ? BulletDisc : label.strBullet.at(0).unicode();
+        if (nBullet == BulletCircle)
             fmt.setStyle(QTextListFormat::ListCircle);
-        else if (nBullet == 0x25AA || nBullet == 0x25A0 || nBullet == 0x25FC || nBullet == 0x00A7)
+        else if (nBullet == BulletSquare)
             fmt.setStyle(QTextListFormat::ListSquare);
         else
             fmt.setStyle(QTextListFormat::ListDisc);
@@ -241,4 +303,31 @@ QTextListFormat CRtfFormatter::ListFormat(const SRtfListLabel& label)
         fmt.setNumberSuffix(label.strSuffix);
     }
     return fmt;
+}
+
+QString CRtfFormatter::LabelText(const SRtfListLabel& label, int nIndex)
+{
+    if (label.eKind == ERtfListKind::None || label.eKind == ERtfListKind::Bullet)
+        return label.strBullet;
+    const int nNumber = int(std::min<qint64>(qint64(label.nStart) + nIndex, std::numeric_limits<int>::max()));
+    QString strNumber;
+    // Letters and roman numerals have no zero; like Qt, those lists fall back to digits there.
+    switch (nNumber > 0 ? label.eKind : ERtfListKind::Decimal) {
+    case ERtfListKind::LowerAlpha:
+        strNumber = Letters(nNumber, u'a');
+        break;
+    case ERtfListKind::UpperAlpha:
+        strNumber = Letters(nNumber, u'A');
+        break;
+    case ERtfListKind::LowerRoman:
+        strNumber = nNumber < 5000 ? Roman(nNumber, false) : QString::number(nNumber);
+        break;
+    case ERtfListKind::UpperRoman:
+        strNumber = nNumber < 5000 ? Roman(nNumber, true) : QString::number(nNumber);
+        break;
+    default:
+        strNumber = QString::number(nNumber);
+        break;
+    }
+    return label.strPrefix + strNumber + label.strSuffix;
 }

@@ -58,13 +58,41 @@ QString MapSymbolText(const QString& strText, int nCodePage)
     return strOut;
 }
 
-QChar FirstVisible(const QString& strText)
+const QString& DefaultBullet()
 {
-    for (const QChar ch : strText) {
-        if (!ch.isSpace() && ch.unicode() >= 0x20)
-            return ch;
+    static const QString s_strBullet(QChar(0x2022));
+    return s_strBullet;
+}
+
+// RichEdit shows one character of a bullet's text: the first that is not blank.
+QString FirstVisible(const QString& strText)
+{
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        const QChar ch = strText.at(i);
+        if (ch.isSpace() || ch.unicode() < 0x20)
+            continue;
+        if (ch.isHighSurrogate() && i + 1 < strText.size() && strText.at(i + 1).isLowSurrogate())
+            return strText.mid(i, 2);
+        return QString(ch);
     }
-    return QChar(0x2022);
+    return DefaultBullet();
+}
+
+// A level text without a number is shown whole; the level placeholders and control bytes are no text.
+QString FixedLabel(const QString& strText)
+{
+    QString strOut;
+    for (const QChar ch : strText) {
+        if (ch.unicode() >= 0x20)
+            strOut += ch;
+    }
+    return strOut.trimmed().isEmpty() ? DefaultBullet() : strOut;
+}
+
+QString FontName(const CRtfFontTable& fonts, int nFont)
+{
+    const SRtfFont* pFont = nFont < 0 ? nullptr : fonts.Find(nFont);
+    return pFont ? pFont->strName : QString();
 }
 
 } // namespace
@@ -242,13 +270,14 @@ SRtfListLabel CRtfListTable::LabelForLevel(const SLevel& level, const CRtfFontTa
         strText = strText.mid(1, nLength);
     }
     strText = MapSymbolText(strText, fonts.CodePage(level.nFont, 1252));
+    label.strFont = FontName(fonts, level.nFont);
 
     if (label.eKind == ERtfListKind::Bullet) {
-        label.chBullet = FirstVisible(strText);
+        label.strBullet = FixedLabel(strText);
         return label;
     }
-    // Qt shows only the number of the paragraph's own level, so of "1.2." only the text around the
-    // last placeholder remains.
+    // Only the number of the paragraph's own level is shown, so of "1.2." only the text around the last
+    // placeholder remains.
     qsizetype nLast = -1;
     qsizetype nFirst = -1;
     for (qsizetype i = 0; i < strText.size(); ++i) {
@@ -261,7 +290,7 @@ SRtfListLabel CRtfListTable::LabelForLevel(const SLevel& level, const CRtfFontTa
     if (nLast < 0) {
         // No number in the text at all: a list whose label is fixed text.
         label.eKind = ERtfListKind::Bullet;
-        label.chBullet = FirstVisible(strText);
+        label.strBullet = FixedLabel(strText);
         return label;
     }
     if (nFirst == nLast)
@@ -307,9 +336,10 @@ SRtfListLabel CRtfListTable::LabelFor(const SRtfParaProps& para, const CRtfFontT
     label.eKind = pn.eKind;
     label.nStart = pn.nStart;
     label.nIndent = pn.nIndent;
+    label.strFont = FontName(fonts, pn.nFont);
     const int nCodePage = fonts.CodePage(pn.nFont, 1252);
     if (pn.eKind == ERtfListKind::Bullet) {
-        label.chBullet = FirstVisible(MapSymbolText(pn.strBefore, nCodePage));
+        label.strBullet = FirstVisible(MapSymbolText(pn.strBefore, nCodePage));
     } else {
         label.strPrefix = MapSymbolText(pn.strBefore, nCodePage);
         label.strSuffix = MapSymbolText(pn.strAfter, nCodePage);

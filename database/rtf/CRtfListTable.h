@@ -16,11 +16,12 @@ struct SRtfListLabel
 {
     int nListId = 0; // 0: not a list paragraph; paragraphs with the same id count on from each other
     ERtfListKind eKind = ERtfListKind::None;
-    QChar chBullet = QChar(0x2022);
+    QString strBullet = QString(QChar(0x2022)); // the whole label of a bullet list, symbol fonts mapped
     QString strPrefix;
     QString strSuffix;
+    QString strFont; // face the label is drawn in; empty: the paragraph's
     int nStart = 1;
-    int nIndent = 0; // twips from the label to the text, for paragraphs that give no \li
+    int nIndent = 0; // twips from the label to the text at least (\pnindent, a level's hanging indent)
 };
 
 // Both ways of numbering paragraphs: RichEdit's \pn, written into every numbered paragraph, and Word's

@@ -18,7 +18,12 @@ namespace {
 
 QString BlockText(const QTextBlock& block)
 {
-    QString strText = block.text();
+    QString strText;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.charFormat().hasProperty(CRtfReader::ListLabelProperty))
+            strText += fragment.text();
+    }
     strText.replace(QChar::LineSeparator, QChar(u'\n'));
     strText.remove(QChar(0x00AD));
     strText.remove(QChar::ObjectReplacementCharacter);

@@ -1,5 +1,6 @@
 #include "database/rtf/CRtfReader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,16 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <QtEndian>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -64,6 +69,47 @@ QList<QTextTable*> Tables(const QTextDocument& document)
             tables.append(pTable);
     }
     return tables;
+}
+
+// A document with one Word list (\ls1) of a single level, as Word writes it into the list table.
+QByteArray WordList(const QByteArray& baLevel, const QByteArray& baBody)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset2 Symbol;}{\\f5\\fcharset2 Wingdings;}}"
+           "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel"
+        + baLevel + "}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}" + baBody
+        + "}";
+}
+
+// The text the reader wrote into a block as its list label, tab included; empty when it wrote none.
+QString WrittenLabel(const QTextBlock& block)
+{
+    QString strLabel;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().hasProperty(CRtfReader::ListLabelProperty))
+            strLabel += it.fragment().text();
+    }
+    return strLabel;
+}
+
+// The label a block shows, whether Qt's list draws it or the reader wrote it as text.
+QString ShownLabel(const QTextBlock& block)
+{
+    if (const QTextList* pList = block.textList()) {
+        switch (pList->format().style()) {
+        case QTextListFormat::ListDisc:
+            return QStringLiteral("\u2022");
+        case QTextListFormat::ListCircle:
+            return QStringLiteral("\u25E6");
+        case QTextListFormat::ListSquare:
+            return QStringLiteral("\u25AA");
+        default:
+            return pList->itemText(block);
+        }
+    }
+    QString strLabel = WrittenLabel(block);
+    if (strLabel.endsWith(u'\t'))
+        strLabel.chop(1);
+    return strLabel;
 }
 
 QString CellText(const QTextTableCell& cell)
@@ -307,6 +353,12 @@ private slots:
     void richEditNumbering();
     void numberingContinuesOnlyOverConsecutiveParagraphs();
     void wordListTable();
+    void listLabels_data();
+    void listLabels();
+    void listLabelPlacement_data();
+    void listLabelPlacement();
+    void listLabelFormat_data();
+    void listLabelFormat();
 
     void tableStructure();
     void tableRowsWithDifferentCells();
@@ -385,6 +437,16 @@ void TestRtfReader::plainText_data()
         << Rtf("{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2{\\pntxtb\\'b7}}\\fi-360\\li720 Punkt\\par")
         << QStringLiteral("Punkt");
     QTest::newRow("listtext is no text") << Rtf("{\\listtext 1.\\tab}Eins\\par") << QStringLiteral("Eins");
+    QTest::newRow("number from 5 is no text") << Rtf(
+        "{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}\\fi-360\\li720 F\\'fcnf\\par Sechs\\par\\pard Ende\\par")
+                                              << QStringLiteral("F\u00FCnf\nSechs\nEnde");
+    QTest::newRow("bullet of its own is no text")
+        << Rtf("{\\*\\pn\\pnlvlblt\\pnf5{\\pntxtb\\'d8}}\\fi-360\\li720 Pfeil\\tab mit Tab\\par")
+        << QStringLiteral("Pfeil\tmit Tab");
+    QTest::newRow("word list label from 3 is no text")
+        << WordList("\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}",
+                    "\\pard\\ls1\\fi-360\\li720 Drei\\par\\pard\\ls1\\fi-360\\li720 Vier\\par")
+        << QStringLiteral("Drei\nVier");
     QTest::newRow("symbol font byte") << Rtf("{\\f2\\'b7\\'61\\'d6}\\par") << QStringLiteral("•α√");
     QTest::newRow("symbol font unicode") << Rtf("{\\f2\\u-3913?}\\par") << QStringLiteral("•");
     QTest::newRow("wingdings check mark") << Rtf("{\\f5\\'fc}\\par") << QStringLiteral("✓");
@@ -674,8 +736,6 @@ void TestRtfReader::richEditNumbering_data()
 
     QTest::newRow("bullet") << QByteArray("\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}")
                             << int(QTextListFormat::ListDisc) << QString() << QString();
-    QTest::newRow("courier o is a circle")
-        << QByteArray("\\pnlvlblt\\pnf1{\\pntxtb o}") << int(QTextListFormat::ListCircle) << QString() << QString();
     QTest::newRow("wingdings square") << QByteArray("\\pnlvlblt\\pnf5{\\pntxtb\\'a7}")
                                       << int(QTextListFormat::ListSquare) << QString() << QString();
     QTest::newRow("arabic with dot") << QByteArray("\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}")
@@ -758,6 +818,185 @@ void TestRtfReader::wordListTable()
     QCOMPARE(pBullets->format().style(), QTextListFormat::ListDisc);
     QVERIFY(!BlockOf(*pDocument, QStringLiteral("Zwischentext")).textList());
     QVERIFY(!BlockOf(*pDocument, QStringLiteral("Ohne Tabelle")).textList());
+}
+
+void TestRtfReader::listLabels_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    // Per paragraph of the document: the label it shows, and who draws it: q a QTextList, t the reader's
+    // label text, - nobody.
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("drawnBy");
+
+    const auto pn = [](const QByteArray& baPn) -> QByteArray {
+        return "\\pard{\\*\\pn" + baPn + "}\\fi-360\\li720 ";
+    };
+    QTest::newRow("arabic from 5") << Rtf(pn("\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}") + "A\\par B\\par C\\par")
+                                   << QStringList {u"5."_s, u"6."_s, u"7."_s} << u"ttt"_s;
+    QTest::newRow("arabic from 0") << Rtf(pn("\\pnlvlbody\\pndec\\pnstart0{\\pntxta.}") + "A\\par B\\par")
+                                   << QStringList {u"0."_s, u"1."_s} << u"tt"_s;
+    QTest::newRow("letters from 3 in parentheses")
+        << Rtf(pn("\\pnlvlbody\\pnlcltr\\pnstart3{\\pntxtb(}{\\pntxta)}") + "A\\par B\\par")
+        << QStringList {u"(c)"_s, u"(d)"_s} << u"tt"_s;
+    QTest::newRow("upper letters from 3") << Rtf(pn("\\pnlvlbody\\pnucltr\\pnstart3{\\pntxta.}") + "A\\par B\\par")
+                                          << QStringList {u"C."_s, u"D."_s} << u"tt"_s;
+    QTest::newRow("upper roman from 3") << Rtf(pn("\\pnlvlbody\\pnucrm\\pnstart3{\\pntxta.}") + "A\\par B\\par")
+                                        << QStringList {u"III."_s, u"IV."_s} << u"tt"_s;
+    QTest::newRow("lower roman from 8") << Rtf(pn("\\pnlvlbody\\pnlcrm\\pnstart8{\\pntxta)}") + "A\\par B\\par")
+                                        << QStringList {u"viii)"_s, u"ix)"_s} << u"tt"_s;
+    QTest::newRow("text before and after")
+        << Rtf(pn("\\pnlvlbody\\pndec\\pnstart2{\\pntxtb Nr. }{\\pntxta :}") + "A\\par B\\par")
+        << QStringList {u"Nr. 2:"_s, u"Nr. 3:"_s} << u"tt"_s;
+    QTest::newRow("en dash") << Rtf(pn("\\pnlvlblt\\pnf0{\\pntxtb\\'96}") + "A\\par B\\par")
+                             << QStringList {u"\u2013"_s, u"\u2013"_s} << u"tt"_s;
+    QTest::newRow("courier o") << Rtf(pn("\\pnlvlblt\\pnf1{\\pntxtb o}") + "A\\par") << QStringList {u"o"_s} << u"t"_s;
+    QTest::newRow("section sign") << Rtf(pn("\\pnlvlblt\\pnf0{\\pntxtb\\'a7}") + "A\\par") << QStringList {u"\u00A7"_s}
+                                  << u"t"_s;
+    QTest::newRow("wingdings arrow") << Rtf(pn("\\pnlvlblt\\pnf5{\\pntxtb\\'d8}") + "A\\par")
+                                     << QStringList {u"\u27A2"_s} << u"t"_s;
+    QTest::newRow("symbol diamond") << Rtf(pn("\\pnlvlblt\\pnf2{\\pntxtb\\'a8}") + "A\\par")
+                                    << QStringList {u"\u2666"_s} << u"t"_s;
+    QTest::newRow("symbol diamond as unicode")
+        << Rtf(pn("\\pnlvlblt\\pnf2{\\pntxtb\\u-3928 ?}") + "A\\par") << QStringList {u"\u2666"_s} << u"t"_s;
+    QTest::newRow("symbol bullet stays Qt's disc") << Rtf(pn("\\pnlvlblt\\pnf2{\\pntxtb\\'b7}") + "A\\par B\\par")
+                                                   << QStringList {u"\u2022"_s, u"\u2022"_s} << u"qq"_s;
+    QTest::newRow("wingdings square stays Qt's square")
+        << Rtf(pn("\\pnlvlblt\\pnf5{\\pntxtb\\'a7}") + "A\\par") << QStringList {u"\u25AA"_s} << u"q"_s;
+    QTest::newRow("numbers from 1 stay Qt's list")
+        << Rtf(pn("\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxtb(}{\\pntxta)}") + "A\\par B\\par")
+        << QStringList {u"(a)"_s, u"(b)"_s} << u"qq"_s;
+    QTest::newRow("the same list after a pause starts again")
+        << Rtf(pn("\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}") + "A\\par B\\par\\pard Pause\\par"
+               + pn("\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}") + "C\\par")
+        << QStringList {u"5."_s, u"6."_s, u""_s, u"5."_s} << u"tt-t"_s;
+    QTest::newRow("another list right after one counts on its own")
+        << Rtf(pn("\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}") + "A\\par B\\par"
+               + pn("\\pnlvlbody\\pnlcltr\\pnstart3{\\pntxta.}") + "C\\par D\\par"
+               + pn("\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}") + "E\\par")
+        << QStringList {u"5."_s, u"6."_s, u"c."_s, u"d."_s, u"5."_s} << u"ttttt"_s;
+    QTest::newRow("numbers inside a table")
+        << Rtf("\\trowd\\cellx3000\\pard\\intbl{\\*\\pn\\pnlvlbody\\pndec\\pnstart4{\\pntxta.}}\\fi-360\\li720 A\\par "
+               "B\\cell\\row\\pard Danach\\par")
+        << QStringList {u"4."_s, u"5."_s, u""_s} << u"tt-"_s;
+
+    const QByteArray baWordBody("\\pard\\ls1\\fi-360\\li720 A\\par\\pard Pause\\par\\pard\\ls1\\fi-360\\li720 B\\par");
+    QTest::newRow("word list from 5 numbers on over a pause")
+        << WordList("\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}", baWordBody)
+        << QStringList {u"5."_s, u""_s, u"6."_s} << u"t-t"_s;
+    QTest::newRow("word letters from 3") << WordList("\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}", baWordBody)
+                                         << QStringList {u"c)"_s, u""_s, u"d)"_s} << u"t-t"_s;
+    QTest::newRow("word roman from 3 with text before")
+        << WordList("\\levelnfc2\\levelstartat3{\\leveltext\\'06Teil \\'00;}", baWordBody)
+        << QStringList {u"Teil iii"_s, u""_s, u"Teil iv"_s} << u"t-t"_s;
+    QTest::newRow("word bullet from wingdings") << WordList("\\levelnfc23{\\leveltext\\'01\\u-3880 ?;}\\f5", baWordBody)
+                                                << QStringList {u"\u27A2"_s, u""_s, u"\u27A2"_s} << u"t-t"_s;
+    QTest::newRow("word bullet from symbol stays Qt's disc")
+        << WordList("\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}\\f2", baWordBody)
+        << QStringList {u"\u2022"_s, u""_s, u"\u2022"_s} << u"q-q"_s;
+}
+
+void TestRtfReader::listLabels()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, drawnBy);
+    QCOMPARE(drawnBy.size(), labels.size());
+
+    const auto pDocument = Load(rtf);
+    QStringList shown;
+    QString strDrawnBy;
+    for (QTextBlock block = pDocument->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue; // the paragraphs Qt keeps around tables
+        const QString strWritten = WrittenLabel(block);
+        QVERIFY2(!(block.textList() && !strWritten.isEmpty()), "a label drawn twice");
+        strDrawnBy += block.textList() ? u'q' : strWritten.isEmpty() ? u'-' : u't';
+        shown.append(ShownLabel(block));
+        if (!strWritten.isEmpty()) {
+            // The label is the start of the paragraph's text, a tab away from the text proper.
+            QVERIFY(strWritten.endsWith(u'\t'));
+            QVERIFY(block.text().startsWith(strWritten));
+            QVERIFY(block.text().size() > strWritten.size());
+        }
+    }
+    QCOMPARE(shown, labels);
+    QCOMPARE(strDrawnBy, drawnBy);
+    QVERIFY(!CRtfReader::PlainText(*pDocument).contains(u'\t'));
+}
+
+void TestRtfReader::listLabelPlacement_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("labelTwips");
+    QTest::addColumn<int>("textTwips");
+
+    const QByteArray baFrom5("{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}");
+    QTest::newRow("hanging indent") << Rtf(baFrom5 + "\\fi-360\\li720 Text\\par") << 360 << 720;
+    QTest::newRow("wide hanging indent") << Rtf("{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb\\'96}}\\fi-1080\\li1440 Text\\par")
+                                         << 360 << 1440;
+    QTest::newRow("hanging indent beyond the page edge") << Rtf(baFrom5 + "\\fi-720\\li360 Text\\par") << 0 << 360;
+    QTest::newRow("no hanging indent, pnindent")
+        << Rtf("{\\*\\pn\\pnlvlbody\\pndec\\pnstart5\\pnindent600{\\pntxta.}}\\li720 Text\\par") << 720 << 1320;
+    QTest::newRow("tab stops of the paragraph") << Rtf(baFrom5 + "\\tx2880\\fi-360\\li720 Text\\par") << 360 << 720;
+}
+
+void TestRtfReader::listLabelPlacement()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, labelTwips);
+    QFETCH(int, textTwips);
+
+    const auto pDocument = Load(rtf);
+    pDocument->setDocumentMargin(0);
+    pDocument->setTextWidth(2000);
+    (void)pDocument->documentLayout()->documentSize();
+    const QTextBlock block = BlockOf(*pDocument, QStringLiteral("Text"));
+    const QString strLabel = WrittenLabel(block);
+    QVERIFY(!strLabel.isEmpty());
+    const QTextLine line = block.layout()->lineAt(0);
+    QVERIFY(line.isValid());
+    // As in RichEdit: the label at the first-line indent, the text at the left indent.
+    QCOMPARE(line.cursorToX(0), labelTwips / 15.0);
+    QCOMPARE(line.cursorToX(int(strLabel.size())), textTwips / 15.0);
+}
+
+void TestRtfReader::listLabelFormat_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("face of the bullet, paragraph mark bold")
+        << Rtf("{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb o}}\\fi-360\\li720 Text\\b\\par") << QStringList {u"Courier New"_s}
+        << true;
+    QTest::newRow("numbers without a face of their own")
+        << Rtf("{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}\\fi-360\\li720\\f1 Text\\par")
+        << QStringList {u"Courier New"_s} << false;
+    QTest::newRow("paragraph ending inside a link")
+        << Rtf("{\\*\\pn\\pnlvlbody\\pndec\\pnf0\\pnstart5{\\pntxta.}}\\fi-360\\li720 "
+               "{\\field{\\*\\fldinst{HYPERLINK \"http://example.com/\"}}{\\fldrslt{\\ul\\cf2 Text\\par}}}")
+        << QStringList {u"Arial"_s} << false;
+}
+
+void TestRtfReader::listLabelFormat()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, families);
+    QFETCH(bool, bold);
+
+    const auto pDocument = Load(rtf);
+    const QTextBlock block = BlockOf(*pDocument, QStringLiteral("Text"));
+    QVERIFY(block.isValid());
+    const QTextFragment label = block.begin().fragment();
+    QVERIFY(label.charFormat().hasProperty(CRtfReader::ListLabelProperty));
+    QCOMPARE(label.charFormat().fontFamilies().toStringList(), families);
+    QCOMPARE(label.charFormat().fontWeight() >= QFont::Bold, bold);
+    QVERIFY(!label.charFormat().isAnchor());
+    QVERIFY(label.charFormat().anchorHref().isEmpty());
+    // The text after the label keeps its own format.
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + int(label.length()) + 1);
+    QVERIFY(!cursor.charFormat().hasProperty(CRtfReader::ListLabelProperty));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -1181,7 +1420,7 @@ void TestRtfReader::sharedCorpusStructure()
 
         const QString strList = paragraph.value(QLatin1String("list")).toString();
         const QTextList* pList = block.textList();
-        QVERIFY2(bool(pList) == !strList.isEmpty(), qPrintable(strContext));
+        QVERIFY2((pList || !WrittenLabel(block).isEmpty()) == !strList.isEmpty(), qPrintable(strContext));
         if (pList) {
             const bool bBullet = pList->format().style() >= QTextListFormat::ListSquare
                 && pList->format().style() <= QTextListFormat::ListDisc;
