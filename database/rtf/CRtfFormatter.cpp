@@ -210,10 +210,15 @@ QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SR
     if (props.nTabs > 0 || nLabelTab > 0) {
         QList<QTextOption::Tab> tabs;
         tabs.reserve(props.nTabs + 1);
+        // RTF measures tab stops from the margin, Qt from the start of the line. Lines start at the first-line
+        // indent, where the tabs of a paragraph almost always stand; stops left of it are never reached.
+        const int nLineStart = nLeft + nFirst;
         for (int i = 0; i < props.nTabs; ++i) {
             const SRtfTabStop& stop = props.aTabs[i];
+            if (stop.nPos <= nLineStart)
+                continue;
             QTextOption::Tab tab;
-            tab.position = TwipsToPixels(stop.nPos);
+            tab.position = TwipsToPixels(stop.nPos - nLineStart);
             switch (stop.eType) {
             case ERtfTabType::Left:
                 tab.type = QTextOption::LeftTab;

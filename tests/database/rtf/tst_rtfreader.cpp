@@ -359,6 +359,8 @@ private slots:
     void listLabelPlacement();
     void listLabelFormat_data();
     void listLabelFormat();
+    void tabStopsFromTheMargin_data();
+    void tabStopsFromTheMargin();
 
     void tableStructure();
     void tableRowsWithDifferentCells();
@@ -958,6 +960,35 @@ void TestRtfReader::listLabelPlacement()
     // As in RichEdit: the label at the first-line indent, the text at the left indent.
     QCOMPARE(line.cursorToX(0), labelTwips / 15.0);
     QCOMPARE(line.cursorToX(int(strLabel.size())), textTwips / 15.0);
+}
+
+void TestRtfReader::tabStopsFromTheMargin_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("cursor"); // position in "Links\tRechts" whose x is checked
+    QTest::addColumn<int>("twips"); // where it must stand, from the margin
+    QTest::newRow("no indent") << Rtf("\\tx1440 Links\\tab Rechts\\par") << 6 << 1440;
+    QTest::newRow("left indent") << Rtf("\\li720\\tx2160 Links\\tab Rechts\\par") << 6 << 2160;
+    QTest::newRow("first-line indent") << Rtf("\\li720\\fi360\\tx2880 Links\\tab Rechts\\par") << 6 << 2880;
+    QTest::newRow("stop left of the line start is skipped")
+        << Rtf("\\li1440\\tx720\\tx2880 Links\\tab Rechts\\par") << 6 << 2880;
+    QTest::newRow("right tab with indent") << Rtf("\\li720\\tqr\\tx4320 Links\\tab Rechts\\par") << 12 << 4320;
+}
+
+void TestRtfReader::tabStopsFromTheMargin()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, cursor);
+    QFETCH(int, twips);
+    const auto pDocument = Load(rtf);
+    pDocument->setDocumentMargin(0);
+    pDocument->setTextWidth(2000);
+    (void)pDocument->documentLayout()->documentSize();
+    const QTextBlock block = BlockOf(*pDocument, QStringLiteral("Links"));
+    QVERIFY(block.isValid());
+    const QTextLine line = block.layout()->lineAt(0);
+    QVERIFY(line.isValid());
+    QCOMPARE(qRound(line.cursorToX(cursor)), qRound(twips / 15.0));
 }
 
 void TestRtfReader::listLabelFormat_data()
