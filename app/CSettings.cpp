@@ -37,7 +37,8 @@ CSettings::CSettings()
     if (!strFile.isEmpty())
         m_pSettings = std::make_unique<QSettings>(strFile, QSettings::IniFormat);
     else
-        m_pSettings = std::make_unique<QSettings>(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+        m_pSettings =
+            std::make_unique<QSettings>(QCoreApplication::organizationName(), QCoreApplication::applicationName());
 }
 
 CSettings::CSettings(const QString& strFile)
@@ -104,13 +105,31 @@ bool CSettings::Remove(const QString& strSection, const QString& strName)
     return Flush();
 }
 
-bool CSettings::GetSplash() const { return GetInt(Startup, u"Splash"_s, 1) != 0; }
-bool CSettings::SetSplash(bool bShow) { return SetInt(Startup, u"Splash"_s, bShow ? 1 : 0); }
+bool CSettings::GetSplash() const
+{
+    return GetInt(Startup, u"Splash"_s, 1) != 0;
+}
+bool CSettings::SetSplash(bool bShow)
+{
+    return SetInt(Startup, u"Splash"_s, bShow ? 1 : 0);
+}
 
-int CSettings::GetDesign() const { return GetInt(View, u"Design"_s, DefaultDesign); }
-bool CSettings::SetDesign(int nDesign) { return SetInt(View, u"Design"_s, nDesign); }
-int CSettings::GetRefreshInterval() const { return GetInt(View, u"RefreshInterval"_s, DefaultRefreshInterval); }
-bool CSettings::SetRefreshInterval(int nSeconds) { return SetInt(View, u"RefreshInterval"_s, nSeconds); }
+int CSettings::GetDesign() const
+{
+    return GetInt(View, u"Design"_s, DefaultDesign);
+}
+bool CSettings::SetDesign(int nDesign)
+{
+    return SetInt(View, u"Design"_s, nDesign);
+}
+int CSettings::GetRefreshInterval() const
+{
+    return GetInt(View, u"RefreshInterval"_s, DefaultRefreshInterval);
+}
+bool CSettings::SetRefreshInterval(int nSeconds)
+{
+    return SetInt(View, u"RefreshInterval"_s, nSeconds);
+}
 
 bool CSettings::GetPlacement(CPlacement& placement) const
 {
@@ -139,13 +158,31 @@ bool CSettings::SetPlacement(const CPlacement& placement)
         && SetInt(MainFrame, u"Right"_s, rc.right() + 1);
 }
 
-bool CSettings::GetBanner() const { return GetInt(MainFrame, u"Banner"_s, 1) != 0; }
-bool CSettings::SetBanner(bool bShow) { return SetInt(MainFrame, u"Banner"_s, bShow ? 1 : 0); }
-bool CSettings::GetTabs() const { return GetInt(MainFrame, u"Tabs"_s, 1) != 0; }
-bool CSettings::SetTabs(bool bShow) { return SetInt(MainFrame, u"Tabs"_s, bShow ? 1 : 0); }
+bool CSettings::GetBanner() const
+{
+    return GetInt(MainFrame, u"Banner"_s, 1) != 0;
+}
+bool CSettings::SetBanner(bool bShow)
+{
+    return SetInt(MainFrame, u"Banner"_s, bShow ? 1 : 0);
+}
+bool CSettings::GetTabs() const
+{
+    return GetInt(MainFrame, u"Tabs"_s, 1) != 0;
+}
+bool CSettings::SetTabs(bool bShow)
+{
+    return SetInt(MainFrame, u"Tabs"_s, bShow ? 1 : 0);
+}
 
-QByteArray CSettings::GetCommandBars() const { return GetBinary(u"CommandBars"_s, u"State"_s); }
-bool CSettings::SetCommandBars(const QByteArray& state) { return SetBinary(u"CommandBars"_s, u"State"_s, state); }
+QByteArray CSettings::GetCommandBars() const
+{
+    return GetBinary(u"CommandBars"_s, u"State"_s);
+}
+bool CSettings::SetCommandBars(const QByteArray& state)
+{
+    return SetBinary(u"CommandBars"_s, u"State"_s, state);
+}
 
 QByteArray CSettings::GetPaneLayout(const QString& strName) const
 {
@@ -157,8 +194,14 @@ bool CSettings::SetPaneLayout(const QString& strName, const QByteArray& state)
     return SetBinary(u"DockingPaneLayouts"_s, strName, state);
 }
 
-int CSettings::GetWordWrap() const { return GetInt(Cards, u"WordWrap"_s, 1); }
-bool CSettings::SetWordWrap(int nMode) { return SetInt(Cards, u"WordWrap"_s, nMode); }
+int CSettings::GetWordWrap() const
+{
+    return GetInt(Cards, u"WordWrap"_s, 1);
+}
+bool CSettings::SetWordWrap(int nMode)
+{
+    return SetInt(Cards, u"WordWrap"_s, nMode);
+}
 
 QList<qint32> CSettings::GetPageMargins() const
 {
@@ -185,19 +228,55 @@ bool CSettings::SetPageMargins(const QList<qint32>& margins)
     return SetBinary(Cards, u"PageMargins"_s, data);
 }
 
-int CSettings::GetFolderViewStyle() const { return GetInt(FolderView, u"Style"_s, 1); }
-bool CSettings::SetFolderViewStyle(int nStyle) { return SetInt(FolderView, u"Style"_s, nStyle); }
-int CSettings::GetFolderViewSortOrder() const { return GetInt(FolderView, u"SortOrder"_s, 1); }
-bool CSettings::SetFolderViewSortOrder(int nOrder) { return SetInt(FolderView, u"SortOrder"_s, nOrder); }
-int CSettings::GetAttachmentsViewStyle() const { return GetInt(AttachmentsView, u"Style"_s, 1); }
-bool CSettings::SetAttachmentsViewStyle(int nStyle) { return SetInt(AttachmentsView, u"Style"_s, nStyle); }
-int CSettings::GetAttachmentsViewSortOrder() const { return GetInt(AttachmentsView, u"SortOrder"_s, 1); }
-bool CSettings::SetAttachmentsViewSortOrder(int nOrder) { return SetInt(AttachmentsView, u"SortOrder"_s, nOrder); }
+int CSettings::GetFolderViewStyle() const
+{
+    return GetInt(FolderView, u"Style"_s, 1);
+}
+bool CSettings::SetFolderViewStyle(int nStyle)
+{
+    return SetInt(FolderView, u"Style"_s, nStyle);
+}
+int CSettings::GetFolderViewSortOrder() const
+{
+    return GetInt(FolderView, u"SortOrder"_s, 1);
+}
+bool CSettings::SetFolderViewSortOrder(int nOrder)
+{
+    return SetInt(FolderView, u"SortOrder"_s, nOrder);
+}
+int CSettings::GetAttachmentsViewStyle() const
+{
+    return GetInt(AttachmentsView, u"Style"_s, 1);
+}
+bool CSettings::SetAttachmentsViewStyle(int nStyle)
+{
+    return SetInt(AttachmentsView, u"Style"_s, nStyle);
+}
+int CSettings::GetAttachmentsViewSortOrder() const
+{
+    return GetInt(AttachmentsView, u"SortOrder"_s, 1);
+}
+bool CSettings::SetAttachmentsViewSortOrder(int nOrder)
+{
+    return SetInt(AttachmentsView, u"SortOrder"_s, nOrder);
+}
 
-bool CSettings::GetTitlesOnly() const { return GetInt(Search, u"TitlesOnly"_s, 0) != 0; }
-bool CSettings::SetTitlesOnly(bool bOn) { return SetInt(Search, u"TitlesOnly"_s, bOn ? 1 : 0); }
-bool CSettings::GetIncremental() const { return GetInt(Search, u"Incremental"_s, 0) != 0; }
-bool CSettings::SetIncremental(bool bOn) { return SetInt(Search, u"Incremental"_s, bOn ? 1 : 0); }
+bool CSettings::GetTitlesOnly() const
+{
+    return GetInt(Search, u"TitlesOnly"_s, 0) != 0;
+}
+bool CSettings::SetTitlesOnly(bool bOn)
+{
+    return SetInt(Search, u"TitlesOnly"_s, bOn ? 1 : 0);
+}
+bool CSettings::GetIncremental() const
+{
+    return GetInt(Search, u"Incremental"_s, 0) != 0;
+}
+bool CSettings::SetIncremental(bool bOn)
+{
+    return SetInt(Search, u"Incremental"_s, bOn ? 1 : 0);
+}
 
 QStringList CSettings::GetPhrases() const
 {
@@ -245,5 +324,11 @@ bool CSettings::SetRecentFiles(const QStringList& files)
     return Flush();
 }
 
-int CSettings::GetPreviewPages(int nDefault) const { return GetInt(u"Settings"_s, u"PreviewPages"_s, nDefault); }
-bool CSettings::SetPreviewPages(int nPages) { return SetInt(u"Settings"_s, u"PreviewPages"_s, nPages); }
+int CSettings::GetPreviewPages(int nDefault) const
+{
+    return GetInt(u"Settings"_s, u"PreviewPages"_s, nDefault);
+}
+bool CSettings::SetPreviewPages(int nPages)
+{
+    return SetInt(u"Settings"_s, u"PreviewPages"_s, nPages);
+}

@@ -57,7 +57,13 @@ bool ReadSection(const CReader& file, bool b64, quint64 nHeader, CSection& secti
 bool FindSection(const uchar* pData, qint64 nSize, const char* pszName, QByteArray& contents)
 {
     const CReader file(pData, nSize);
-    if (nSize < 52 || std::memcmp(pData, "\x7f" "ELF", 4) != 0 || pData[5] != 1 /* little-endian */)
+    if (nSize < 52
+        || std::memcmp(pData,
+                       "\x7f"
+                       "ELF",
+                       4)
+            != 0
+        || pData[5] != 1 /* little-endian */)
         return false;
     const bool b64 = pData[4] == 2;
     quint64 nShOff = 0, nShEntSize = 0, nShNum = 0, nShStrNdx = 0;

@@ -152,7 +152,8 @@ void CMainFrame::CreateCommandBars()
         if (nId == ID_DB_OPEN)
             pButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
-    connect(m_pRouter, &CCommandRouter::Executed, this, [this] { statusBar()->showMessage(CStringTable::LoadString(57345)); });
+    connect(m_pRouter, &CCommandRouter::Executed, this,
+            [this] { statusBar()->showMessage(CStringTable::LoadString(57345)); });
 }
 
 QToolBar* CMainFrame::CreateToolBar(int nToolbarId, int nTitleId, const QString& strName)

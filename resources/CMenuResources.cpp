@@ -14,22 +14,22 @@ using EKind = CItem::EKind;
 
 CItem Cmd(int nId, const QString& strText)
 {
-    return CItem{EKind::Command, nId, strText, {}};
+    return CItem {EKind::Command, nId, strText, {}};
 }
 
 CItem Sep()
 {
-    return CItem{EKind::Separator, 0, {}, {}};
+    return CItem {EKind::Separator, 0, {}, {}};
 }
 
 CItem Popup(const QString& strText, const QList<CItem>& items, int nId = 0)
 {
-    return CItem{EKind::Popup, nId, strText, items};
+    return CItem {EKind::Popup, nId, strText, items};
 }
 
 CItem RecentFiles()
 {
-    return CItem{EKind::RecentFiles, ID_FILE_MRU_FILE1, u"Letzte Datei"_s, {}};
+    return CItem {EKind::RecentFiles, ID_FILE_MRU_FILE1, u"Letzte Datei"_s, {}};
 }
 
 CItem Toolbars()
@@ -121,10 +121,11 @@ QList<CItem> CMenuResources::Menu(int nMenuId)
     switch (nMenuId) {
     case 128:
         return {
-            Popup(u"&Datei"_s, {Cmd(ID_DB_OPEN, u"Ö&ffnen..."_s), Sep(), RecentFiles(), Sep(),
-                                Cmd(ID_APP_EXIT, u"&Beenden"_s)}),
-            Popup(u"&Ansicht"_s, {Toolbars(), Cmd(ID_VIEW_BANNER, u"&Banner"_s), Cmd(ID_VIEW_TABS, u"&Register"_s),
-                                  Cmd(ID_VIEW_STATUS_BAR, u"S&tatusleiste"_s)}),
+            Popup(u"&Datei"_s,
+                  {Cmd(ID_DB_OPEN, u"Ö&ffnen..."_s), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT, u"&Beenden"_s)}),
+            Popup(u"&Ansicht"_s,
+                  {Toolbars(), Cmd(ID_VIEW_BANNER, u"&Banner"_s), Cmd(ID_VIEW_TABS, u"&Register"_s),
+                   Cmd(ID_VIEW_STATUS_BAR, u"S&tatusleiste"_s)}),
             Tools(),
             Help(),
         };
@@ -132,26 +133,41 @@ QList<CItem> CMenuResources::Menu(int nMenuId)
         return {
             Popup(u"&Datei"_s,
                   {Cmd(ID_DB_OPEN, u"Ö&ffnen..."_s), Cmd(ID_DB_CLOSE, u"S&chließen"_s), Sep(),
-                   Cmd(ID_DB_PRINT, u"&Drucken..."_s), Sep(), RecentFiles(), Sep(),
-                   Cmd(ID_APP_EXIT, u"&Beenden"_s)}),
-            Popup(u"&Bearbeiten"_s, {Cmd(ID_EDIT_COPY, u"&Kopieren"_s), Sep(), Cmd(ID_EDIT_SELECT_ALL, u"&Alles markieren"_s),
-                                     Sep(), Cmd(ID_EDIT_FIND, u"&Suchen..."_s), Cmd(ID_EDIT_REPEAT, u"&Weitersuchen"_s)}),
+                   Cmd(ID_DB_PRINT, u"&Drucken..."_s), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT, u"&Beenden"_s)}),
+            Popup(u"&Bearbeiten"_s,
+                  {Cmd(ID_EDIT_COPY, u"&Kopieren"_s), Sep(), Cmd(ID_EDIT_SELECT_ALL, u"&Alles markieren"_s), Sep(),
+                   Cmd(ID_EDIT_FIND, u"&Suchen..."_s), Cmd(ID_EDIT_REPEAT, u"&Weitersuchen"_s)}),
             Popup(u"&Ansicht"_s,
-                  {Toolbars(), Cmd(ID_VIEW_BANNER, u"&Banner"_s), Cmd(ID_VIEW_TABS, u"&Register"_s),
-                   Cmd(ID_VIEW_STATUS_BAR, u"S&tatusleiste"_s), Sep(), Cmd(ID_VIEW_CONTENTS, u"&Inhalt"_s),
-                   Cmd(ID_VIEW_SEARCH, u"Su&chen"_s), Cmd(ID_VIEW_PROPERTIES, u"&Eigenschaften"_s),
-                   Cmd(ID_VIEW_ATTACHMENTS, u"A&nlagen"_s), Sep(), Cmd(ID_VIEW_SAVE_LAYOUT, u"L&ayout speichern"_s), Sep(),
-                   Popup(u"&Liste"_s, {Cmd(ID_VIEW_LARGEICON, u"&Symbole"_s), Cmd(ID_VIEW_SMALLICON, u"&Kleine Symbole"_s),
-                                       Cmd(ID_VIEW_LIST, u"&Liste"_s), Cmd(ID_VIEW_DETAILS, u"&Details"_s)}),
-                   Sep(), Cmd(ID_GO_BACK, u"&Zurück"_s), Cmd(ID_GO_FORWARD, u"&Vorwärts"_s), Cmd(ID_GO_UP, u"A&ufwärts"_s),
-                   Sep(), Cmd(ID_EXPAND, u"E&xpandieren"_s), Cmd(ID_COLLAPSE, u"Re&duzieren"_s), Sep(),
+                  {Toolbars(),
+                   Cmd(ID_VIEW_BANNER, u"&Banner"_s),
+                   Cmd(ID_VIEW_TABS, u"&Register"_s),
+                   Cmd(ID_VIEW_STATUS_BAR, u"S&tatusleiste"_s),
+                   Sep(),
+                   Cmd(ID_VIEW_CONTENTS, u"&Inhalt"_s),
+                   Cmd(ID_VIEW_SEARCH, u"Su&chen"_s),
+                   Cmd(ID_VIEW_PROPERTIES, u"&Eigenschaften"_s),
+                   Cmd(ID_VIEW_ATTACHMENTS, u"A&nlagen"_s),
+                   Sep(),
+                   Cmd(ID_VIEW_SAVE_LAYOUT, u"L&ayout speichern"_s),
+                   Sep(),
+                   Popup(u"&Liste"_s,
+                         {Cmd(ID_VIEW_LARGEICON, u"&Symbole"_s), Cmd(ID_VIEW_SMALLICON, u"&Kleine Symbole"_s),
+                          Cmd(ID_VIEW_LIST, u"&Liste"_s), Cmd(ID_VIEW_DETAILS, u"&Details"_s)}),
+                   Sep(),
+                   Cmd(ID_GO_BACK, u"&Zurück"_s),
+                   Cmd(ID_GO_FORWARD, u"&Vorwärts"_s),
+                   Cmd(ID_GO_UP, u"A&ufwärts"_s),
+                   Sep(),
+                   Cmd(ID_EXPAND, u"E&xpandieren"_s),
+                   Cmd(ID_COLLAPSE, u"Re&duzieren"_s),
+                   Sep(),
                    Cmd(ID_REFRESH, u"A&ktualisieren"_s)}),
             Popup(u"F&ormat"_s, {Cmd(ID_WORD_WRAP, u"&Zeilenumbruch"_s)}),
             Tools(),
-            Popup(u"&Fenster"_s, {Cmd(ID_WINDOW_NEW, u"&Neues Fenster"_s), Cmd(ID_WINDOW_CASCADE, u"Ü&berlappend"_s),
-                                  Cmd(ID_WINDOW_TILE_HORZ, u"&Nebeneinander"_s),
-                                  Cmd(ID_WINDOW_ARRANGE, u"&Symbole anordnen"_s), Sep(),
-                                  CItem{EKind::WindowList, 0, {}, {}}}),
+            Popup(u"&Fenster"_s,
+                  {Cmd(ID_WINDOW_NEW, u"&Neues Fenster"_s), Cmd(ID_WINDOW_CASCADE, u"Ü&berlappend"_s),
+                   Cmd(ID_WINDOW_TILE_HORZ, u"&Nebeneinander"_s), Cmd(ID_WINDOW_ARRANGE, u"&Symbole anordnen"_s), Sep(),
+                   CItem {EKind::WindowList, 0, {}, {}}}),
             Help(),
         };
     case 144:
@@ -171,8 +187,20 @@ QList<int> CMenuResources::Toolbar(int nToolbarId)
     case 128:
         return {ID_DB_OPEN, 0, ID_DB_CLOSE, 0, ID_DB_PRINT, 0, ID_EDIT_FIND, 0, ID_EDIT_COPY, 0, ID_HELP_FINDER};
     case 142:
-        return {ID_GO_BACK, ID_GO_FORWARD, 0, ID_GO_UP, 0, ID_EXPAND, ID_COLLAPSE, 0, ID_REFRESH, 0,
-                ID_VIEW_CONTENTS, ID_VIEW_SEARCH, ID_VIEW_PROPERTIES, ID_VIEW_ATTACHMENTS};
+        return {ID_GO_BACK,
+                ID_GO_FORWARD,
+                0,
+                ID_GO_UP,
+                0,
+                ID_EXPAND,
+                ID_COLLAPSE,
+                0,
+                ID_REFRESH,
+                0,
+                ID_VIEW_CONTENTS,
+                ID_VIEW_SEARCH,
+                ID_VIEW_PROPERTIES,
+                ID_VIEW_ATTACHMENTS};
     default:
         return {};
     }
@@ -202,10 +230,10 @@ QList<CMenuResources::CAccelerator> CMenuResources::Accelerators(int nTableId)
 
 QList<int> CMenuResources::RarelyUsedCommands()
 {
-    return {ID_FILE_CLOSE,         ID_FILE_CLOSE_ALL, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW,
-            ID_FILE_PRINT,         ID_EDIT_SELECT_ALL, ID_EDIT_REPEAT,     ID_VIEW_BANNER,
-            ID_VIEW_TABS,          ID_VIEW_STATUS_BAR, ID_VIEW_SAVE_LAYOUT, ID_WINDOW_NEW,
-            ID_WINDOW_CASCADE,     ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_HELP_REPAIR};
+    return {ID_FILE_CLOSE,     ID_FILE_CLOSE_ALL,   ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW,
+            ID_FILE_PRINT,     ID_EDIT_SELECT_ALL,  ID_EDIT_REPEAT,      ID_VIEW_BANNER,
+            ID_VIEW_TABS,      ID_VIEW_STATUS_BAR,  ID_VIEW_SAVE_LAYOUT, ID_WINDOW_NEW,
+            ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE,   ID_HELP_REPAIR};
 }
 
 QString CMenuResources::CommandName(int nId)

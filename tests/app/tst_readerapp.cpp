@@ -14,11 +14,11 @@
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDropEvent>
-#include <QMenu>
 #include <QMdiSubWindow>
-#include <QAction>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
@@ -83,12 +83,12 @@ private slots:
         CRecordingSinks sinks;
         CReaderApp app(Options());
         QVERIFY(app.InitInstance({strA, strB}));
-        QCOMPARE(Titles(app), (QStringList{u"a.zdb"_s, u"b.zdb"_s}));
+        QCOMPARE(Titles(app), (QStringList {u"a.zdb"_s, u"b.zdb"_s}));
         QCOMPARE(app.MainFrame()->ChildFrames().size(), 2);
         QCOMPARE(ActiveTitle(app), u"b.zdb"_s);
         QCOMPARE(app.MainFrame()->CurrentMenuId(), 129);
         QCOMPARE(app.MainFrame()->windowTitle(), u"Zettra Reader - b.zdb"_s);
-        QCOMPARE(CSettings().GetRecentFiles(), (QStringList{strB, strA}));
+        QCOMPARE(CSettings().GetRecentFiles(), (QStringList {strB, strA}));
         QVERIFY(sinks.messages.isEmpty());
 
         // The arrow of the open button offers them, newest first, then the open dialog.
@@ -100,7 +100,7 @@ private slots:
             if (pAction->isVisible() && !pAction->isSeparator())
                 items.append(pAction->text());
         }
-        QCOMPARE(items, (QStringList{u"&1 "_s + strB, u"&2 "_s + strA, u"&Weitere..."_s}));
+        QCOMPARE(items, (QStringList {u"&1 "_s + strB, u"&2 "_s + strA, u"&Weitere..."_s}));
     }
 
     void startWithMissingFileEnds()
@@ -109,7 +109,7 @@ private slots:
         CRecordingSinks sinks;
         CReaderApp app(Options());
         QVERIFY(!app.InitInstance({strMissing}));
-        QCOMPARE(sinks.Texts(), QStringList{u"Die Datei \"%1\" wurde nicht gefunden."_s.arg(strMissing)});
+        QCOMPARE(sinks.Texts(), QStringList {u"Die Datei \"%1\" wurde nicht gefunden."_s.arg(strMissing)});
         QVERIFY(app.DocManager()->Documents().isEmpty());
         QVERIFY(CSettings().GetRecentFiles().isEmpty());
     }
@@ -129,7 +129,7 @@ private slots:
             return true;
         });
         QVERIFY(app.MainFrame()->Router()->Execute(ID_DB_OPEN));
-        QCOMPARE(Titles(app), (QStringList{u"a.zdb"_s, u"b.zdb"_s, u"c.zdb"_s}));
+        QCOMPARE(Titles(app), (QStringList {u"a.zdb"_s, u"b.zdb"_s, u"c.zdb"_s}));
         QCOMPARE(app.MainFrame()->ChildFrames().size(), 3);
         QCOMPARE(ActiveTitle(app), u"c.zdb"_s);
 
@@ -165,7 +165,7 @@ private slots:
 
         // The third entry opens and moves to the top.
         QVERIFY(app.MainFrame()->Router()->Execute(ID_FILE_MRU_FILE1 + 2));
-        QCOMPARE(Titles(app), QStringList{u"r5.zdb"_s});
+        QCOMPARE(Titles(app), QStringList {u"r5.zdb"_s});
         QCOMPARE(app.DocManager()->RecentFiles().first(), paths.at(4));
 
         // An entry whose file has gone is reported and leaves the list.
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(app.MainFrame(), &drop);
-        QCOMPARE(Titles(app), (QStringList{u"a.zdb"_s, u"b.zdb"_s}));
+        QCOMPARE(Titles(app), (QStringList {u"a.zdb"_s, u"b.zdb"_s}));
         QVERIFY(sinks.messages.isEmpty());
     }
 
@@ -208,7 +208,7 @@ private slots:
         // By the window's own close button, and by the close command.
         QVERIFY(app.MainFrame()->ActiveChildFrame()->SubWindow()->close());
         QTRY_VERIFY(!pDocumentB);
-        QCOMPARE(Titles(app), QStringList{u"a.zdb"_s});
+        QCOMPARE(Titles(app), QStringList {u"a.zdb"_s});
         QTRY_COMPARE(app.MainFrame()->ChildFrames().size(), 1);
         QVERIFY(app.MainFrame()->Router()->Execute(ID_DB_CLOSE));
         QTRY_VERIFY(app.MainFrame()->ChildFrames().isEmpty());
@@ -246,7 +246,7 @@ private slots:
         const bool bHandedOver = second.HandOverToRunningInstance({u"h.zdb"_s});
         QDir::setCurrent(strOld);
         QVERIFY(bHandedOver);
-        QTRY_COMPARE(Titles(running), (QStringList{u"a.zdb"_s, u"h.zdb"_s}));
+        QTRY_COMPARE(Titles(running), (QStringList {u"a.zdb"_s, u"h.zdb"_s}));
         QCOMPARE(ActiveTitle(running), u"h.zdb"_s);
 
         // Without a running program there is nobody to hand over to.
@@ -258,10 +258,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("files");
-        QTest::newRow("none") << QStringList{} << QStringList{};
-        QTest::newRow("two") << QStringList{u"a.zdb"_s, u"b.zdb"_s} << QStringList{u"a.zdb"_s, u"b.zdb"_s};
-        QTest::newRow("options skipped") << QStringList{u"-style"_s, u"a.zdb"_s} << QStringList{u"-style"_s, u"a.zdb"_s}.mid(1);
-        QTest::newRow("after --") << QStringList{u"--"_s, u"-x.zdb"_s} << QStringList{u"-x.zdb"_s};
+        QTest::newRow("none") << QStringList {} << QStringList {};
+        QTest::newRow("two") << QStringList {u"a.zdb"_s, u"b.zdb"_s} << QStringList {u"a.zdb"_s, u"b.zdb"_s};
+        QTest::newRow("options skipped") << QStringList {u"-style"_s, u"a.zdb"_s}
+                                         << QStringList {u"-style"_s, u"a.zdb"_s}.mid(1);
+        QTest::newRow("after --") << QStringList {u"--"_s, u"-x.zdb"_s} << QStringList {u"-x.zdb"_s};
     }
 
     void filesOfTheCommandLine()

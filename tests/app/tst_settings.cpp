@@ -75,11 +75,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<bool>("restored");
-        QTest::newRow("all") << QStringList{u"ShowCmd"_s, u"Top"_s, u"Left"_s, u"Bottom"_s, u"Right"_s} << true;
-        QTest::newRow("only ShowCmd") << QStringList{u"ShowCmd"_s} << false;
-        QTest::newRow("no ShowCmd") << QStringList{u"Top"_s, u"Left"_s, u"Bottom"_s, u"Right"_s} << false;
-        QTest::newRow("no Right") << QStringList{u"ShowCmd"_s, u"Top"_s, u"Left"_s, u"Bottom"_s} << false;
-        QTest::newRow("nothing") << QStringList{} << false;
+        QTest::newRow("all") << QStringList {u"ShowCmd"_s, u"Top"_s, u"Left"_s, u"Bottom"_s, u"Right"_s} << true;
+        QTest::newRow("only ShowCmd") << QStringList {u"ShowCmd"_s} << false;
+        QTest::newRow("no ShowCmd") << QStringList {u"Top"_s, u"Left"_s, u"Bottom"_s, u"Right"_s} << false;
+        QTest::newRow("no Right") << QStringList {u"ShowCmd"_s, u"Top"_s, u"Left"_s, u"Bottom"_s} << false;
+        QTest::newRow("nothing") << QStringList {} << false;
     }
 
     void placementNeedsAllFiveValues()
@@ -118,15 +118,15 @@ private slots:
     void pageMarginsAreSixteenLittleEndianBytes()
     {
         CSettings settings(NewFile());
-        QCOMPARE(settings.GetPageMargins(), (QList<qint32>{1417, 1417, 1417, 1133}));
+        QCOMPARE(settings.GetPageMargins(), (QList<qint32> {1417, 1417, 1417, 1133}));
         QVERIFY(settings.SetPageMargins({1, 2, 3, 0x01020304}));
         const QByteArray data = settings.GetBinary(u"Cards"_s, u"PageMargins"_s);
         QCOMPARE(data.size(), 16);
         QCOMPARE(data.mid(12), QByteArray("\x04\x03\x02\x01", 4));
-        QCOMPARE(settings.GetPageMargins(), (QList<qint32>{1, 2, 3, 0x01020304}));
+        QCOMPARE(settings.GetPageMargins(), (QList<qint32> {1, 2, 3, 0x01020304}));
         // A value of the wrong size is no set of margins.
         QVERIFY(settings.SetBinary(u"Cards"_s, u"PageMargins"_s, QByteArray(12, '\0')));
-        QCOMPARE(settings.GetPageMargins(), (QList<qint32>{1417, 1417, 1417, 1133}));
+        QCOMPARE(settings.GetPageMargins(), (QList<qint32> {1417, 1417, 1417, 1133}));
     }
 
     void numberedLists()
@@ -146,9 +146,9 @@ private slots:
         }
         // A shorter list removes the places it no longer fills.
         QVERIFY(settings.SetRecentFiles({u"/x.zdb"_s}));
-        QCOMPARE(settings.GetRecentFiles(), QStringList{u"/x.zdb"_s});
+        QCOMPARE(settings.GetRecentFiles(), QStringList {u"/x.zdb"_s});
         QVERIFY(!settings.Contains(u"Recent File List"_s, u"File2"_s));
-        QCOMPARE(settings.GetPhrases(), (QStringList{u"eins"_s, u"zwei"_s}));
+        QCOMPARE(settings.GetPhrases(), (QStringList {u"eins"_s, u"zwei"_s}));
     }
 
     void useFileRedirectsNewObjects()

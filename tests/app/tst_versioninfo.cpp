@@ -63,7 +63,13 @@ private slots:
         QTest::newRow("no ELF file") << strText;
         // The same program with its section renamed: everything else is intact.
         QTest::newRow("section renamed") << CopyOfSelf(".zettra.version", ".zettra.versioX");
-        QTest::newRow("damaged header") << CopyOfSelf(QByteArray("\x7f" "ELF", 4), QByteArray("\x7f" "ELG", 4), true);
+        QTest::newRow("damaged header") << CopyOfSelf(QByteArray("\x7f"
+                                                                 "ELF",
+                                                                 4),
+                                                      QByteArray("\x7f"
+                                                                 "ELG",
+                                                                 4),
+                                                      true);
     }
 
     void filesWithoutTheValuesFail()
@@ -109,7 +115,8 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         const QString strOut = QString::fromUtf8(program.readAllStandardOutput());
-        QCOMPARE(strOut, QString::fromUtf8(ZETTRA_PRODUCT_NAME " " ZETTRA_PRODUCT_VERSION "\n" ZETTRA_LEGAL_COPYRIGHT "\n"));
+        QCOMPARE(strOut,
+                 QString::fromUtf8(ZETTRA_PRODUCT_NAME " " ZETTRA_PRODUCT_VERSION "\n" ZETTRA_LEGAL_COPYRIGHT "\n"));
     }
 };
 

@@ -107,7 +107,7 @@ private slots:
         QDockWidget* pAttachments = pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS);
         QCOMPARE(pFrame->dockWidgetArea(pContents), Qt::LeftDockWidgetArea);
         QVERIFY(pContents->isVisible());
-        QCOMPARE(Tabs(pFrame, CChildFrame::IDP_CONTENTS), (QStringList{u"PaneProperties"_s, u"PaneSearch"_s}));
+        QCOMPARE(Tabs(pFrame, CChildFrame::IDP_CONTENTS), (QStringList {u"PaneProperties"_s, u"PaneSearch"_s}));
         QVERIFY(!pFrame->GetPane(CChildFrame::IDP_PROPERTIES)->isVisible());
         QVERIFY(!pAttachments->isVisible());
         QCOMPARE(pFrame->dockWidgetArea(pAttachments), Qt::BottomDockWidgetArea);
@@ -199,7 +199,7 @@ private slots:
         CChildFrame* pFrame = Open();
         QVERIFY(pFrame->GetPane(CChildFrame::IDP_CONTENTS)->isVisible());
         QVERIFY(!pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS)->isVisible());
-        QCOMPARE(Tabs(pFrame, CChildFrame::IDP_CONTENTS), (QStringList{u"PaneProperties"_s, u"PaneSearch"_s}));
+        QCOMPARE(Tabs(pFrame, CChildFrame::IDP_CONTENTS), (QStringList {u"PaneProperties"_s, u"PaneSearch"_s}));
     }
 
     void routingFollowsTheActivePane()
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(pRouter->Action(ID_GO_UP)->isEnabled());
         QVERIFY(!pRouter->Action(ID_VIEW_LIST)->isEnabled());
         QVERIFY(pRouter->Execute(ID_EXPAND));
-        QCOMPARE(pTree->executed, QList<int>{ID_EXPAND});
+        QCOMPARE(pTree->executed, QList<int> {ID_EXPAND});
 
         QTest::mouseClick(pMain, Qt::LeftButton);
         QCOMPARE(pFrame->GetActivePaneView(), nullptr);
@@ -226,9 +226,9 @@ private slots:
         QVERIFY(!pRouter->Action(ID_GO_UP)->isEnabled());
         QVERIFY(pRouter->Action(ID_VIEW_LIST)->isEnabled());
         QVERIFY(pRouter->Execute(ID_EXPAND));
-        QCOMPARE(pMain->executed, QList<int>{ID_EXPAND});
+        QCOMPARE(pMain->executed, QList<int> {ID_EXPAND});
         QVERIFY(!pRouter->Execute(ID_GO_UP));
-        QCOMPARE(pTree->executed, QList<int>{ID_EXPAND});
+        QCOMPARE(pTree->executed, QList<int> {ID_EXPAND});
     }
 
     void closeWhileAPaneIsActive()

@@ -98,11 +98,11 @@ private slots:
         QCOMPARE(CDesign::IsDark(system), dark);
         for (int nDesign = 11; nDesign <= 16; ++nDesign) {
             const QPalette palette = CDesign::Palette(nDesign, system);
-            const int nContrast = qAbs(palette.color(QPalette::Window).lightness()
-                                       - palette.color(QPalette::WindowText).lightness());
+            const int nContrast =
+                qAbs(palette.color(QPalette::Window).lightness() - palette.color(QPalette::WindowText).lightness());
             QVERIFY2(nContrast >= 128, qPrintable(u"design %1: contrast %2"_s.arg(nDesign).arg(nContrast)));
-            const int nButton = qAbs(palette.color(QPalette::Button).lightness()
-                                     - palette.color(QPalette::ButtonText).lightness());
+            const int nButton =
+                qAbs(palette.color(QPalette::Button).lightness() - palette.color(QPalette::ButtonText).lightness());
             QVERIFY2(nButton >= 128, qPrintable(u"design %1: button contrast %2"_s.arg(nDesign).arg(nButton)));
         }
     }

@@ -5,8 +5,8 @@
 #include "database/CReaderDoc.h"
 #include "frames/CBanner.h"
 #include "frames/CChildFrame.h"
-#include "frames/CContentsView.h"
 #include "frames/CCommandRouter.h"
+#include "frames/CContentsView.h"
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
 #include "frames/CPaneView.h"
@@ -105,7 +105,8 @@ private slots:
         QVERIFY(pFrame->RefreshTimer()->isActive());
         QCOMPARE(pFrame->RefreshTimer()->interval(), 20000);
         QCOMPARE(pFrame->CurrentMenuId(), 128);
-        QCOMPARE(Titles(pFrame->menuBar()->actions()), (QStringList{u"&Datei"_s, u"&Ansicht"_s, u"E&xtras"_s, u"&?"_s}));
+        QCOMPARE(Titles(pFrame->menuBar()->actions()),
+                 (QStringList {u"&Datei"_s, u"&Ansicht"_s, u"E&xtras"_s, u"&?"_s}));
         QVERIFY(!pFrame->RestorePlacement());
         QVERIFY(m_pSinks->messages.isEmpty());
     }
@@ -335,7 +336,7 @@ private slots:
         QCOMPARE(pChild->GetActivePaneView(), nullptr);
 
         CFrameFixture::SendKey(pView, key);
-        QCOMPARE(pView->executed, command ? QList<int>{command} : QList<int>{});
+        QCOMPARE(pView->executed, command ? QList<int> {command} : QList<int> {});
     }
 
     void mouseBackAndForward()
@@ -348,7 +349,7 @@ private slots:
         pChild->SetMainView(pView);
         QTest::mouseClick(pView, Qt::ForwardButton);
         QTest::mouseClick(pView, Qt::BackButton);
-        QCOMPARE(pView->executed, (QList<int>{ID_GO_FORWARD, ID_GO_BACK}));
+        QCOMPARE(pView->executed, (QList<int> {ID_GO_FORWARD, ID_GO_BACK}));
 
         // A disabled command stays undone, whichever way it was asked for.
         pView->executed.clear();
@@ -357,7 +358,7 @@ private slots:
         CFrameFixture::SendKey(pView, Qt::Key_Back);
         QVERIFY(pView->executed.isEmpty());
         QTest::mouseClick(pView, Qt::ForwardButton);
-        QCOMPARE(pView->executed, QList<int>{ID_GO_FORWARD});
+        QCOMPARE(pView->executed, QList<int> {ID_GO_FORWARD});
     }
 
     void menusSwitchWithTheDatabaseWindows()
@@ -367,8 +368,8 @@ private slots:
         CChildFrame* pChild = Open(m_fixture.Database(u"a.zdb"_s));
         QCOMPARE(pFrame->CurrentMenuId(), 129);
         QCOMPARE(Titles(pFrame->menuBar()->actions()),
-                 (QStringList{u"&Datei"_s, u"&Bearbeiten"_s, u"&Ansicht"_s, u"F&ormat"_s, u"E&xtras"_s,
-                              u"&Fenster"_s, u"&?"_s}));
+                 (QStringList {u"&Datei"_s, u"&Bearbeiten"_s, u"&Ansicht"_s, u"F&ormat"_s, u"E&xtras"_s, u"&Fenster"_s,
+                               u"&?"_s}));
         QVERIFY(pFrame->Router()->Action(ID_DB_CLOSE)->isEnabled());
         pChild->GetDocument()->OnCommand(ID_DB_CLOSE);
         QTRY_COMPARE(pFrame->CurrentMenuId(), 128);
@@ -396,7 +397,7 @@ private slots:
         pFrame->Router()->Action(ID_VIEW_BANNER)->trigger();
         QVERIFY(!pFrame->Menus()->IsExpanded());
         pFrame->Menus()->PrepareMenu(pView);
-        QCOMPARE(Titles(pView->actions()), (QStringList{u"&Symbolleisten"_s, u"&Banner"_s}) << u"\u2304"_s);
+        QCOMPARE(Titles(pView->actions()), (QStringList {u"&Symbolleisten"_s, u"&Banner"_s}) << u"\u2304"_s);
 
         // Out of sight in the menu, the command still works.
         QVERIFY(pFrame->Router()->Execute(ID_VIEW_STATUS_BAR));
@@ -424,7 +425,7 @@ private slots:
     {
         QTemporaryDir empty;
         CMainFrame frame(nullptr, empty.path());
-        QCOMPARE(m_pSinks->Texts(), QStringList{u"Die Datei \"banner.jpg\" fehlt im Programmordner."_s});
+        QCOMPARE(m_pSinks->Texts(), QStringList {u"Die Datei \"banner.jpg\" fehlt im Programmordner."_s});
         QCOMPARE(m_pSinks->messages.first().icon, CMessageBox::EIcon::Stop);
         QVERIFY(!frame.Banner()->IsPictureLoaded());
         // A screen of few colours does not even look for it.

@@ -70,7 +70,8 @@ void Page(QPainter& p, const QRectF& rc, bool bLines)
     p.setBrush(Paper);
     p.drawPath(path);
     p.setBrush(QColor(0xDD, 0xE3, 0xEC));
-    p.drawPolygon(QPolygonF{{rc.right() - rFold, rc.top()}, {rc.right() - rFold, rc.top() + rFold}, {rc.right(), rc.top() + rFold}});
+    p.drawPolygon(QPolygonF {
+        {rc.right() - rFold, rc.top()}, {rc.right() - rFold, rc.top() + rFold}, {rc.right(), rc.top() + rFold}});
     if (bLines) {
         p.setPen(Pen(QColor(0x6E, 0x8C, 0xC0), 0.8));
         for (qreal y = rc.top() + 4.5; y < rc.bottom() - 1; y += 2.2)
@@ -104,7 +105,7 @@ void Folder(QPainter& p, bool bOpen, int nSheets)
     front.setColorAt(1, FolderFront);
     p.setBrush(front);
     if (bOpen)
-        p.drawPolygon(QPolygonF{{3, 8}, {15.5, 8}, {13.5, 13.5}, {1, 13.5}});
+        p.drawPolygon(QPolygonF {{3, 8}, {15.5, 8}, {13.5, 13.5}, {1, 13.5}});
     else
         p.drawRect(QRectF(1, 7.5, 13.5, 6));
 }
@@ -150,7 +151,7 @@ void Arrow(QPainter& p, qreal rAngle, const QColor& color)
     p.save();
     p.translate(8, 8);
     p.rotate(rAngle);
-    QPolygonF shape{{-6, -2}, {1, -2}, {1, -5.5}, {7, 0}, {1, 5.5}, {1, 2}, {-6, 2}};
+    QPolygonF shape {{-6, -2}, {1, -2}, {1, -5.5}, {7, 0}, {1, 5.5}, {1, 2}, {-6, 2}};
     QLinearGradient fill(0, -5, 0, 5);
     fill.setColorAt(0, color.lighter(135));
     fill.setColorAt(1, color);
@@ -292,8 +293,8 @@ void Refresh(QPainter& p)
     p.drawArc(QRectF(2.5, 2.5, 11, 11), 210 * 16, 150 * 16);
     p.setPen(Pen(Green.darker(130), 0.8));
     p.setBrush(Green);
-    p.drawPolygon(QPolygonF{{0.8, 5.5}, {5.3, 5.5}, {2.2, 9.5}});
-    p.drawPolygon(QPolygonF{{15.2, 10.5}, {10.7, 10.5}, {13.8, 6.5}});
+    p.drawPolygon(QPolygonF {{0.8, 5.5}, {5.3, 5.5}, {2.2, 9.5}});
+    p.drawPolygon(QPolygonF {{15.2, 10.5}, {10.7, 10.5}, {13.8, 6.5}});
 }
 
 void Question(QPainter& p, bool bSelected)
@@ -421,7 +422,8 @@ int main(int argc, char* argv[])
             p.setPen(Pen(Ink, 0.6));
             p.setBrush(FolderFront);
             p.drawRect(QRectF(1.5 + (i % 2) * 7.5, 2 + (i / 2) * 4.5, 2.5, 2.5));
-            p.drawLine(QPointF(5 + (i % 2) * 7.5, 3.2 + (i / 2) * 4.5), QPointF(7.5 + (i % 2) * 7.5, 3.2 + (i / 2) * 4.5));
+            p.drawLine(QPointF(5 + (i % 2) * 7.5, 3.2 + (i / 2) * 4.5),
+                       QPointF(7.5 + (i % 2) * 7.5, 3.2 + (i / 2) * 4.5));
         }
     });
     Save(QStringLiteral("cmd59410"), 16, [](QPainter& p) {
@@ -459,19 +461,29 @@ int main(int argc, char* argv[])
         p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 2, 2);
     };
     Save(QStringLiteral("entry00"), 16, [](QPainter& p) { Question(p, false); });
-    Save(QStringLiteral("entry01"), 16, [&](QPainter& p) { Selected(p); Question(p, true); });
+    Save(QStringLiteral("entry01"), 16, [&](QPainter& p) {
+        Selected(p);
+        Question(p, true);
+    });
     Save(QStringLiteral("entry02"), 16, [](QPainter& p) { Folder(p, true, 0); });
-    Save(QStringLiteral("entry03"), 16, [&](QPainter& p) { Selected(p); Folder(p, true, 0); });
+    Save(QStringLiteral("entry03"), 16, [&](QPainter& p) {
+        Selected(p);
+        Folder(p, true, 0);
+    });
     for (int nSheets : {1, 2, 3}) {
         const int nIndex = 2 + nSheets * 2;
-        Save(QStringLiteral("entry%1").arg(nIndex, 2, 10, QChar(u'0')), 16, [nSheets](QPainter& p) { Folder(p, false, nSheets); });
+        Save(QStringLiteral("entry%1").arg(nIndex, 2, 10, QChar(u'0')), 16,
+             [nSheets](QPainter& p) { Folder(p, false, nSheets); });
         Save(QStringLiteral("entry%1").arg(nIndex + 1, 2, 10, QChar(u'0')), 16, [&, nSheets](QPainter& p) {
             Selected(p);
             Folder(p, false, nSheets);
         });
     }
     Save(QStringLiteral("entry10"), 16, [](QPainter& p) { Page(p, QRectF(2.5, 1, 11, 14), true); });
-    Save(QStringLiteral("entry11"), 16, [&](QPainter& p) { Selected(p); Page(p, QRectF(2.5, 1, 11, 14), true); });
+    Save(QStringLiteral("entry11"), 16, [&](QPainter& p) {
+        Selected(p);
+        Page(p, QRectF(2.5, 1, 11, 14), true);
+    });
     Save(QStringLiteral("entry12"), 16, [](QPainter& p) {
         p.translate(5, 5);
         p.scale(0.7, 0.7);
@@ -503,7 +515,8 @@ int main(int argc, char* argv[])
         p.drawRoundedRect(QRectF(1, 7, 14, 8), 1.2, 1.2);
         Text(p, QRectF(1, 7, 14, 8), QStringLiteral("Z"), Qt::white, 6.5);
         p.end();
-        image.save(QDir(g_strOut).filePath(nSize == 32 ? QStringLiteral("app.png") : QStringLiteral("app%1.png").arg(nSize)));
+        image.save(
+            QDir(g_strOut).filePath(nSize == 32 ? QStringLiteral("app.png") : QStringLiteral("app%1.png").arg(nSize)));
     }
 
     // The title image: the name written upwards, white with a dark shadow, 20 × 290.
