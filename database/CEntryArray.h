@@ -9,4 +9,10 @@ class CEntryArray : public QList<CEntry*>
 {
 public:
     using QList<CEntry*>::QList;
+
+    // Sorts by title, ignoring case (ä equals Ä), ascending. Not stable: entries whose titles compare
+    // equal end up in no particular order.
+    void SortByTitle();
+    // The same for the entries from nFirst to nLast, both included.
+    void SortByTitle(qsizetype nFirst, qsizetype nLast);
 };

@@ -11,6 +11,8 @@
 #include "database/DatabaseErrorReport.h"
 #include "database/TreeWalk.h"
 #include "database/rtf/CRtfReader.h"
+#include "search/CSearchParam.h"
+#include "search/SearchEntries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +158,7 @@ void CCliApp::PrintHelp()
                 "  card FILE ID --text  the text of a card (--html: as HTML)\n"
                 "  rtf FILE --text      the text of an RTF file (--html: as HTML)\n"
                 "  props FILE           print the properties Version, BaseDir and UId\n"
+                "  search FILE PHRASE   find entries by title and card text (--titles-only: by title)\n"
                 "\n"
                 "Options:\n"
                 "  --password-file F    read the database password from the first line of F\n"
@@ -193,6 +196,8 @@ int CCliApp::Run(const QStringList& argumentsIn)
         return Props(arguments);
     if (strCommand == u"rtf"_s)
         return Rtf(arguments);
+    if (strCommand == u"search"_s)
+        return Search(arguments);
     PrintError(u"Unknown command '%1'. See zettra-cli --help."_s.arg(strCommand));
     return ExitUsage;
 }
@@ -350,5 +355,40 @@ int CCliApp::Rtf(const QStringList& argumentsIn)
     }
     const QByteArray rtf = file.readAll();
     WriteOut((bText ? CRtfReader::PlainText(rtf) : CRtfReader::Html(rtf)).toUtf8());
+    return ExitOk;
+}
+
+int CCliApp::Search(const QStringList& argumentsIn)
+{
+    QStringList arguments = argumentsIn;
+    bool bOk = true;
+    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
+    const bool bTitlesOnly = arguments.removeAll(u"--titles-only"_s) > 0;
+    if (!bOk || arguments.size() != 2) {
+        PrintError(u"Usage: zettra-cli search FILE PHRASE [--titles-only] [--password-file F]"_s);
+        return ExitUsage;
+    }
+    CCardDatabase database;
+    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+        return nExit;
+    CSearchParam param;
+    param.m_lstTerms = CSearchParam::SplitPhrase(arguments[1]);
+    param.m_bTitlesOnly = bTitlesOnly;
+    if (!SearchEntries(database, param))
+        return ExitFailure;
+    QByteArray out;
+    for (const CEntry* pEntry : std::as_const(param.m_arrResults)) {
+        // Without terms every entry is listed, unranked.
+        int nGroup = 0;
+        if (!param.m_lstTerms.isEmpty()) {
+            nGroup = Search::TitleGroup(pEntry->m_strTitle, param.m_lstTerms);
+            if (nGroup == 0)
+                nGroup = 4;
+        }
+        out += (QString::number(nGroup) + u'\t' + pEntry->m_strId + u'\t' + pEntry->m_strTitle + u'\t'
+                + Search::FolderPath(*pEntry) + u'\n')
+                   .toUtf8();
+    }
+    WriteOut(out);
     return ExitOk;
 }
