@@ -7,10 +7,10 @@
 #include "frames/CContentsView.h"
 #include "frames/CEmptyView.h"
 #include "frames/CPropertiesView.h"
-#include "frames/CSearchView.h"
 #include "resources/CImages.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
+#include "search/CSearchView.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -21,6 +21,10 @@ const QHash<int, QString>& Strings()
         {115, u"(unbekannt)"_s},
         {116, u"Ordner"_s},
         {117, u"Karte"_s},
+        // Column headers and the hit count of the search pane.
+        {118, u"Titel"_s},
+        {122, u"Im Ordner"_s},
+        {124, u"%1 Einträge gefunden."_s},
         {150,
          u"Diese Datenbank wurde mit einer neueren Zettra-Version erstellt. Daher kann sie nicht geöffnet "
          u"werden. Die aktuelle Version des Zettra Readers finden Sie immer auf "_s
@@ -126,6 +130,11 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
         {{101, 1}, u"OK"_s},
         {{101, 2}, u"Abbrechen"_s},
         {{101, 57670}, u"&Hilfe"_s},
+        // The search form.
+        {{130, -1}, u"S&uchbegriff:"_s},
+        {{130, 1008}, u"&Inkrementell"_s},
+        {{130, 1009}, u"&Nur Titel"_s},
+        {{130, 1000}, u"&Starten"_s},
     };
     return table;
 }
