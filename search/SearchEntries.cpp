@@ -6,7 +6,9 @@
 #include "database/CDbRecordset.h"
 #include "database/CFolder.h"
 #include "database/CWaitCursor.h"
+#include "database/CaseFold.h"
 #include "database/DatabaseErrorReport.h"
+#include "database/Prefetch.h"
 #include "search/CSearchParam.h"
 
 #include <QSet>
@@ -15,9 +17,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The terms folded once for all titles; finds the best title group of a title.
+class CTitleMatcher
+{
+public:
+    explicit CTitleMatcher(const QStringList& terms)
+    {
+        m_terms.reserve(terms.size());
+        for (const QString& strTerm : terms)
+            m_terms.append(CaseFold::Fold(strTerm));
+    }
+
+    int Group(const QString& strTitle) const
+    {
+        int nBest = 0;
+        for (const QString& strTerm : m_terms) {
+            const qsizetype nAt = CaseFold::IndexOf(strTitle, strTerm);
+            if (nAt < 0)
+                continue;
+            if (nAt > 0) {
+                if (nBest == 0)
+                    nBest = 3;
+            } else if (strTitle.size() == strTerm.size()) {
+                return 1;
+            } else {
+                nBest = 2;
+            }
+        }
+        return nBest;
+    }
+
+private:
+    QStringList m_terms;
+};
+
 // Group 4: the cards whose plain text holds a term and whose title held none (those are placed in a
 // title group already). The database is asked once, for all terms together.
-bool SearchCardTexts(CCardDatabase& database, const QStringList& terms, CEntryArray& hits)
+bool SearchCardTexts(CCardDatabase& database, const QStringList& terms, const CTitleMatcher& titles, CEntryArray& hits)
 {
     try {
         // Inside the try, so that the cursor is back before a failure is reported.
@@ -35,7 +71,7 @@ bool SearchCardTexts(CCardDatabase& database, const QStringList& terms, CEntryAr
             if (!field.Value().ToText(strId))
                 continue;
             CEntry* pEntry = database.FindEntry(strId);
-            if (!pEntry || Search::TitleGroup(pEntry->m_strTitle, terms) != 0 || found.contains(pEntry))
+            if (!pEntry || titles.Group(pEntry->m_strTitle) != 0 || found.contains(pEntry))
                 continue;
             found.insert(pEntry);
             hits.append(pEntry);
@@ -59,20 +95,20 @@ bool SearchEntries(CCardDatabase& database, CSearchParam& param)
     const QStringList& terms = param.m_lstTerms;
 
     if (terms.isEmpty()) {
-        results.reserve(database.m_mapEntries.size());
-        for (CEntry* pEntry : database.m_mapEntries)
-            results.append(pEntry);
+        results.QList<CEntry*>::operator=(database.m_mapEntries.values());
         results.SortByTitle();
         return true;
     }
 
     // One pass over the titles finds each entry's best title group for all terms at once.
+    const CTitleMatcher titles(terms);
     CEntryArray groups[4];
-    for (CEntry* pEntry : database.m_mapEntries) {
-        if (const int nGroup = Search::TitleGroup(pEntry->m_strTitle, terms))
+    const QList<CEntry*> entries = database.m_mapEntries.values();
+    ForEachWithTitle(entries.constData(), entries.size(), [&](CEntry* pEntry) {
+        if (const int nGroup = titles.Group(pEntry->m_strTitle))
             groups[nGroup - 1].append(pEntry);
-    }
-    if (!param.m_bTitlesOnly && !SearchCardTexts(database, terms, groups[3]))
+    });
+    if (!param.m_bTitlesOnly && !SearchCardTexts(database, terms, titles, groups[3]))
         return false;
 
     qsizetype nTotal = 0;
@@ -90,21 +126,7 @@ namespace Search {
 
 int TitleGroup(const QString& strTitle, const QStringList& terms)
 {
-    int nBest = 0;
-    for (const QString& strTerm : terms) {
-        const qsizetype nAt = strTitle.indexOf(strTerm, 0, Qt::CaseInsensitive);
-        if (nAt < 0)
-            continue;
-        if (nAt > 0) {
-            if (nBest == 0)
-                nBest = 3;
-        } else if (strTitle.size() == strTerm.size()) {
-            return 1;
-        } else {
-            nBest = 2;
-        }
-    }
-    return nBest;
+    return CTitleMatcher(terms).Group(strTitle);
 }
 
 QString EscapeLikeTerm(const QString& strTerm)

@@ -216,6 +216,30 @@ private slots:
         QTest::newRow("longer than title") << u"Ann"_s << QStringList {u"Anna"_s} << 0;
         QTest::newRow("umlauts fold") << u"Übersicht"_s << QStringList {u"üBER"_s} << 2;
         QTest::newRow("empty title") << QString() << QStringList {u"a"_s} << 0;
+        QTest::newRow("Kelvin sign in the title") << u"\u212Aarte"_s << QStringList {u"karte"_s} << 1;
+        QTest::newRow("Kelvin sign in the term") << u"Karte"_s << QStringList {u"\u212Aar"_s} << 2;
+        QTest::newRow("final sigma") << u"ΟΔΟΣ"_s << QStringList {u"οδος"_s} << 1;
+    }
+
+    // Our folding finds what Qt's comparison without case finds, over texts made of letters that fold
+    // in unusual ways.
+    void foldingAgreesWithQt()
+    {
+        const QString strAlphabet = u"aAkK\u212AsS\u017FßäÄσςΣ \u0130i"_s;
+        QRandomGenerator random(7);
+        auto make = [&](int nMax) {
+            QString str;
+            for (int i = random.bounded(1, nMax); i > 0; --i)
+                str += strAlphabet[random.bounded(int(strAlphabet.size()))];
+            return str;
+        };
+        for (int n = 0; n < 20000; ++n) {
+            const QString strTitle = make(9);
+            const QString strTerm = make(4);
+            const qsizetype nQt = strTitle.indexOf(strTerm, 0, Qt::CaseInsensitive);
+            const int nGroup = nQt < 0 ? 0 : nQt > 0 ? 3 : strTitle.size() == strTerm.size() ? 1 : 2;
+            QVERIFY2(Search::TitleGroup(strTitle, {strTerm}) == nGroup, qPrintable(strTitle + u" / "_s + strTerm));
+        }
     }
 
     void titleGroup()
@@ -370,7 +394,9 @@ private slots:
         QRandomGenerator random(42);
         for (int i = 0; i < 5000; ++i) {
             // Few distinct titles, so that many compare equal.
-            const QString strTitle = (random.bounded(2) ? u"T"_s : u"t"_s) + QString::number(random.bounded(300));
+            static const QStringList prefixes = {u"T"_s, u"t"_s, u"Ä"_s, u"ä"_s, u"ß"_s, u"SS"_s, u"Ω"_s, u"ω"_s};
+            const QString strTitle =
+                prefixes[random.bounded(int(prefixes.size()))] + QString::number(random.bounded(300));
             owned.push_back(std::make_unique<CEntry>(nullptr, QString::number(i), QString(), CDbVariant(), strTitle,
                                                      COleDateTime(), QString()));
             entries.append(owned.back().get());
