@@ -8,7 +8,7 @@
 #include "resources/CMenuResources.h"
 #include "resources/CommandIds.h"
 
-#include <QContextMenuEvent>
+#include <QActionGroup>
 #include <QCursor>
 #include <QHeaderView>
 #include <QListView>
@@ -270,6 +270,7 @@ void CFolderView::ShowContextMenu()
         return;
     QMenu menu(this);
     menu.setObjectName(u"FOLDER"_s);
+    auto* pRadioGroup = new QActionGroup(&menu);
     for (const CMenuResources::CItem& item : popups.first().items) {
         if (item.kind == CMenuResources::CItem::EKind::Separator) {
             menu.addSeparator();
@@ -281,6 +282,8 @@ void CFolderView::ShowContextMenu()
         pAction->setCheckable(state.m_bCheckable);
         pAction->setChecked(state.m_bChecked);
         pAction->setEnabled(state.m_bEnabled);
+        if (state.m_bRadio)
+            pRadioGroup->addAction(pAction);
         const int nId = item.nId;
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCmdMsg(nId, nullptr); });
     }
