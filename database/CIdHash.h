@@ -62,6 +62,36 @@ public:
         }
     }
 
+    // Takes the object with this id out of the index; returns it, or null when there was none.
+    T* remove(const QString& strId)
+    {
+        if (m_nCount == 0)
+            return nullptr;
+        const std::size_t nHash = Hash(strId);
+        std::size_t i = nHash & m_nMask;
+        for (;; i = (i + 1) & m_nMask) {
+            if (!m_pSlots[i])
+                return nullptr;
+            if (m_pHashes[i] == quint32(nHash) && Equal(m_pSlots[i]->m_strId, strId))
+                break;
+        }
+        T* pOld = m_pSlots[i];
+        // Linear probing leaves no tombstones: later members of the probe run move back into the hole
+        // unless their home slot lies after it.
+        for (std::size_t j = (i + 1) & m_nMask; m_pSlots[j]; j = (j + 1) & m_nMask) {
+            const std::size_t nHome = m_pHashes[j] & m_nMask;
+            const bool bStays = i <= j ? (i < nHome && nHome <= j) : (i < nHome || nHome <= j);
+            if (bStays)
+                continue;
+            m_pSlots[i] = m_pSlots[j];
+            m_pHashes[i] = m_pHashes[j];
+            i = j;
+        }
+        m_pSlots[i] = nullptr;
+        --m_nCount;
+        return pOld;
+    }
+
     qsizetype size() const { return m_nCount; }
     bool isEmpty() const { return m_nCount == 0; }
     void clear()

@@ -2,10 +2,13 @@
 
 #include "app/CDesign.h"
 #include "app/CSettings.h"
+#include "database/CCard.h"
+#include "database/CFolder.h"
 #include "database/CReaderDoc.h"
 #include "frames/CAttachmentsView.h"
 #include "frames/CContentsView.h"
 #include "frames/CEmptyView.h"
+#include "frames/CFolderView.h"
 #include "frames/CPropertiesView.h"
 #include "resources/CImages.h"
 #include "resources/CStringTable.h"
@@ -44,6 +47,15 @@ int PaneIndex(int nPaneId)
     return nIndex >= 0 && nIndex < 4 ? nIndex : -1;
 }
 
+const QMetaObject& CardViewClass()
+{
+#if __has_include("views/CCardView.h")
+    return CCardView::staticMetaObject;
+#else
+    return CEmptyView::staticMetaObject;
+#endif
+}
+
 bool IsCloseCommand(int nId)
 {
     return nId == ID_DB_CLOSE || nId == ID_FILE_CLOSE_ALL || nId == ID_FILE_CLOSE || nId == ID_APP_EXIT;
@@ -75,6 +87,7 @@ CChildFrame::CChildFrame(CReaderDoc* pDocument, QWidget* pParent)
     m_panes[1]->setWidget(m_pSearchView);
     m_panes[2]->setWidget(m_pPropertiesView);
     m_panes[3]->setWidget(m_pAttachmentsView);
+    m_pContentsView->m_pFrame = this;
 
     connect(qApp, &QApplication::focusChanged, this, &CChildFrame::OnFocusChanged);
     ApplyDesign(true);
@@ -135,6 +148,75 @@ void CChildFrame::InitialUpdateFrame()
         if (auto* pDocumentView = dynamic_cast<IDocumentView*>(pView))
             pDocumentView->OnInitialUpdate();
     }
+}
+
+CChildFrame* CChildFrame::FromView(const QWidget* pView)
+{
+    for (QWidget* pWidget = pView ? pView->parentWidget() : nullptr; pWidget; pWidget = pWidget->parentWidget()) {
+        if (auto* pFrame = qobject_cast<CChildFrame*>(pWidget))
+            return pFrame;
+    }
+    return nullptr;
+}
+
+bool CChildFrame::OnCurrentEntryChanged(CEntry* pEntry)
+{
+    const QMetaObject* pClass = &CEmptyView::staticMetaObject;
+    if (dynamic_cast<CCard*>(pEntry))
+        pClass = &CardViewClass();
+    else if (dynamic_cast<CFolder*>(pEntry))
+        pClass = &CFolderView::staticMetaObject;
+    if (!SwitchMainView(*pClass))
+        return false;
+    // Without an entry the history and the entry panes keep what they had.
+    if (!pEntry)
+        return true;
+    // Showing may take a while and run other code; hold the id, not the entry.
+    const QString strId = pEntry->m_strId;
+    m_history.Visit(strId);
+    if (auto* pView = dynamic_cast<CEntryView*>(GetMainView()))
+        pView->ShowEntry(strId);
+    if (m_pPropertiesView)
+        m_pPropertiesView->ShowEntry(strId);
+    if (m_pAttachmentsView)
+        m_pAttachmentsView->ShowEntry(strId);
+    return true;
+}
+
+bool CChildFrame::SwitchMainView(const QMetaObject& viewClass)
+{
+    QWidget* pOld = GetMainView();
+    if (pOld && pOld->metaObject() == &viewClass)
+        return true;
+    QObject* pCreated = viewClass.newInstance(Q_ARG(CReaderDoc*, m_pDocument.data()), Q_ARG(QWidget*, this));
+    auto* pNew = qobject_cast<QWidget*>(pCreated);
+    if (!pNew) {
+        delete pCreated;
+        return false;
+    }
+    const bool bWasActive = pOld && (pOld->hasFocus() || pOld->isAncestorOf(QApplication::focusWidget()));
+    if (pOld) {
+        takeCentralWidget();
+        pOld->hide();
+    }
+    SetMainView(pNew);
+    if (bWasActive)
+        pNew->setFocus(Qt::OtherFocusReason);
+    if (auto* pDocumentView = dynamic_cast<IDocumentView*>(pNew))
+        pDocumentView->OnInitialUpdate();
+    if (pOld) {
+        // The old view may be the one whose event brought us here (a double-click in the folder list):
+        // it leaves the document now and goes once its event is over.
+        if (auto* pPaneView = qobject_cast<CPaneView*>(pOld))
+            pPaneView->Detach();
+        pOld->deleteLater();
+    }
+    return true;
+}
+
+bool CChildFrame::GoToEntry(const QString& strId)
+{
+    return m_pContentsView && m_pContentsView->SelectEntry(strId);
 }
 
 QWidget* CChildFrame::GetMainView() const
@@ -241,6 +323,17 @@ bool CChildFrame::OnOwnCmdMsg(int nId, CCmdUI* pCmdUI)
                 ShowPane(pane.nPaneId);
             return true;
         }
+    }
+    if (nId == ID_GO_BACK || nId == ID_GO_FORWARD) {
+        const bool bBack = nId == ID_GO_BACK;
+        if (pCmdUI) {
+            pCmdUI->Enable(bBack ? m_history.CanGoBack() : m_history.CanGoForward());
+        } else {
+            QString strId;
+            if (bBack ? m_history.GoBack(strId) : m_history.GoForward(strId))
+                GoToEntry(strId);
+        }
+        return true;
     }
     if (nId == ID_VIEW_SAVE_LAYOUT) {
         if (!pCmdUI)

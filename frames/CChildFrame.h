@@ -2,6 +2,7 @@
 
 #include "database/CReaderDoc.h"
 #include "frames/CCmdTarget.h"
+#include "frames/CHistoryList.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -10,6 +11,7 @@ class CContentsView;
 class CSearchView;
 class CPropertiesView;
 class CAttachmentsView;
+class CEntry;
 class QDockWidget;
 class QMdiSubWindow;
 
@@ -32,10 +34,23 @@ public:
     explicit CChildFrame(CReaderDoc* pDocument, QWidget* pParent = nullptr);
     ~CChildFrame() override;
 
+    // The database window a view belongs to; null for a view outside any.
+    static CChildFrame* FromView(const QWidget* pView);
+
     CReaderDoc* GetDocument() const { return m_pDocument; }
     QWidget* GetMainView() const;
     // Replaces the main view; the window takes ownership and the old view goes.
     void SetMainView(QWidget* pView);
+
+    // The contents tree's selection changed to this entry (null: to none): puts the matching main view
+    // in place, records the step and shows the entry in the main view and the entry panes. False when
+    // the main view could not be replaced.
+    bool OnCurrentEntryChanged(CEntry* pEntry);
+    // Makes the main view one of this class (a view with an invokable (CReaderDoc*, QWidget*) constructor).
+    bool SwitchMainView(const QMetaObject& viewClass);
+    // Makes the entry current; false when the tree has no item for it.
+    bool GoToEntry(const QString& strId);
+    const CHistoryList& GetHistory() const { return m_history; }
 
     QDockWidget* GetPane(int nPaneId) const;
     QWidget* GetPaneView(int nPaneId) const;
@@ -77,6 +92,7 @@ private:
     void OnFocusChanged(QWidget* pOld, QWidget* pNow);
 
     QPointer<CReaderDoc> m_pDocument;
+    CHistoryList m_history;
     QDockWidget* m_panes[4] = {};
     QPointer<QWidget> m_pActivePaneView;
     bool m_bClosing = false;

@@ -10,7 +10,7 @@ class CEmptyView : public CPaneView, public CEntryView
     Q_OBJECT
 
 public:
-    CEmptyView(CReaderDoc* pDocument, QWidget* pParent);
+    Q_INVOKABLE CEmptyView(CReaderDoc* pDocument, QWidget* pParent);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -21,6 +21,13 @@ CReaderDoc* CPaneView::GetDocument() const
     return static_cast<CReaderDoc*>(m_pDocument.data());
 }
 
+void CPaneView::Detach()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+    m_pDocument = nullptr;
+}
+
 void CPaneView::OnInitialUpdate()
 {
     ++m_nInitialUpdates;

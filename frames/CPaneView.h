@@ -18,6 +18,8 @@ public:
     ~CPaneView() override;
 
     CReaderDoc* GetDocument() const;
+    // Leaves the document early: for a view that is on its way out but cannot be deleted at once.
+    void Detach();
     void OnInitialUpdate() override;
     void OnUpdate(IDocumentView* pSender, qint64 lHint, QObject* pHint) override;
 

@@ -170,6 +170,20 @@ QList<CItem> CMenuResources::Menu(int nMenuId)
                    CItem {EKind::WindowList, 0, {}, {}}}),
             Help(),
         };
+    case 139:
+        // The context menus of the folder list, the card view and the attachments view.
+        return {
+            Popup(u"FOLDER"_s,
+                  {Cmd(ID_VIEW_LARGEICON, u"&Symbole"_s), Cmd(ID_VIEW_SMALLICON, u"&Kleine Symbole"_s),
+                   Cmd(ID_VIEW_LIST, u"&Liste"_s), Cmd(ID_VIEW_DETAILS, u"&Details"_s)}),
+            Popup(u"CARD"_s,
+                  {Cmd(ID_EDIT_COPY, u"&Kopieren"_s), Cmd(ID_EDIT_SELECT_ALL, u"&Alles markieren"_s), Sep(),
+                   Cmd(ID_WORD_WRAP, u"&Zeilenumbruch"_s)}),
+            Popup(u"ATTACHMENTS"_s,
+                  {Cmd(ID_ATTACHMENT_OPEN, u"&Öffnen"_s), Sep(), Cmd(ID_VIEW_LARGEICON, u"&Symbole"_s),
+                   Cmd(ID_VIEW_SMALLICON, u"&Kleine Symbole"_s), Cmd(ID_VIEW_LIST, u"&Liste"_s),
+                   Cmd(ID_VIEW_DETAILS, u"&Details"_s)}),
+        };
     case 144:
         return {RecentFiles(), Sep(), Cmd(ID_FILE_OPEN, u"&Weitere..."_s)};
     case 145:

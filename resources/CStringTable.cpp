@@ -35,6 +35,11 @@ const QHash<int, QString>& Strings()
              + QStringLiteral(ZETTRA_URL_DOWNLOAD_V5)},
         // The text the date formatting shows for a value that is no valid date.
         {152, u"DateTime ungültig"_s},
+        // Column headers of the lists.
+        {118, u"Titel"_s},
+        {119, u"Geändert am"_s},
+        {120, u"Geändert von"_s},
+        {121, u"Typ"_s},
         {57344, u"Zettra Reader"_s},
         // Titles of the main window's bars and panes, the open dialog and the document string.
         {101, u"Menüleiste"_s},

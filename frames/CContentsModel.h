@@ -1,0 +1,88 @@
+#pragma once
+
+#include "database/CIdHash.h"
+
+#include <QAbstractItemModel>
+
+#include <deque>
+#include <vector>
+
+class CCardDatabase;
+class CEntry;
+class CFolder;
+
+// The tree of a database's entries for the contents view: one node per entry below the root folder,
+// children in position order. Nodes keep the entry's id only (the database may be reloaded under them)
+// and ask the database for title and picture when the view draws. Nodes live in one block store, so a
+// tree of 100,000 entries costs well under 100 bytes per entry, index by id included.
+class CContentsModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int EntryIdRole = Qt::UserRole;
+
+    struct CNode
+    {
+        QString m_strId;
+        std::vector<CNode*> children;
+        CNode* pParent = nullptr;
+        int nRow = 0;
+        bool bExpanded = false;
+        bool bOverlay = false;
+    };
+
+    explicit CContentsModel(QObject* pParent = nullptr);
+    ~CContentsModel() override;
+
+    void SetDatabase(const CCardDatabase* pDatabase) { m_pDatabase = pDatabase; }
+    const CCardDatabase* Database() const { return m_pDatabase; }
+
+    // Builds the whole tree from the database's root folder at once; false (and an empty tree) when the
+    // database has no root folder.
+    bool Build();
+    void Clear();
+
+    CNode* Root() const { return m_pRoot; }
+    CNode* NodeOf(const QModelIndex& index) const;
+    QModelIndex IndexOf(const CNode* pNode) const;
+    QModelIndex FindItem(const QString& strId) const;
+    CNode* FindNode(const QString& strId) const { return m_index.value(strId); }
+    CEntry* EntryOf(const CNode* pNode) const;
+    qsizetype NodeCount() const { return m_index.size(); }
+
+    // The pieces of the merge after a reload; each tells attached views what changed.
+    // Removes the node with everything below it.
+    void RemoveNode(CNode* pNode);
+    // Appends the entry (with its whole subtree) as the last child of the parent node.
+    CNode* InsertEntry(CNode* pParent, const CEntry& entry);
+    void SetOverlay(CNode* pNode, bool bOverlay);
+    // Puts every node's children in position order again; true when anything moved.
+    bool SortAll();
+
+    // The expanded state the pictures depend on; the view keeps it in step with its own.
+    void SetExpandedFlag(CNode* pNode, bool bExpanded);
+
+    QModelIndex index(int nRow, int nColumn, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int nRole = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    CNode* NewNode(const CEntry& entry, CNode* pParent);
+    void FreeSubtree(CNode* pNode);
+    // Creates the nodes below a node for the folder's children, all levels down; ids already in the tree
+    // are skipped, so a malformed database cannot make the walk loop.
+    void FillChildren(CNode* pNode);
+    void SortChildren(CNode* pNode);
+    bool ChildrenSorted(const CNode* pNode) const;
+
+    const CCardDatabase* m_pDatabase = nullptr;
+    std::deque<CNode> m_nodes;
+    std::vector<CNode*> m_free;
+    CIdHash<CNode> m_index;
+    CNode* m_pRoot = nullptr;
+};

@@ -1,0 +1,291 @@
+#include "frames/CFolderView.h"
+
+#include "app/CSettings.h"
+#include "database/CEntry.h"
+#include "database/CReaderDoc.h"
+#include "frames/CChildFrame.h"
+#include "frames/CFolderModel.h"
+#include "resources/CMenuResources.h"
+#include "resources/CommandIds.h"
+
+#include <QActionGroup>
+#include <QCursor>
+#include <QHeaderView>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+using namespace CommandId;
+
+namespace {
+
+constexpr int ColumnWidths[CFolderModel::ColumnCount] = {220, 128, 128, 96};
+
+struct CPresentationCommand
+{
+    int nId;
+    int nCode;
+};
+
+constexpr CPresentationCommand PresentationCommands[] = {
+    {ID_VIEW_LARGEICON, CFolderView::LargeIcons},
+    {ID_VIEW_SMALLICON, CFolderView::SmallIcons},
+    {ID_VIEW_LIST, CFolderView::List},
+    {ID_VIEW_DETAILS, CFolderView::Details},
+};
+
+// Tints the column the list is sorted by, as lists with a selected column do.
+class CSortColumnDelegate : public QStyledItemDelegate
+{
+public:
+    CSortColumnDelegate(const CFolderModel* pModel, QObject* pParent)
+        : QStyledItemDelegate(pParent)
+        , m_pModel(pModel)
+    { }
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int nKey = m_pModel->SortKey();
+        const int nColumn = index.column();
+        if (nColumn >= 0 && nColumn < CFolderModel::ColumnCount
+            && (CFolderModel::AscendingKey[nColumn] == nKey || CFolderModel::DescendingKey[nColumn] == nKey)) {
+            QColor tint = option.palette.color(QPalette::Highlight);
+            tint.setAlpha(24);
+            pPainter->fillRect(option.rect, tint);
+        }
+        QStyledItemDelegate::paint(pPainter, option, index);
+    }
+
+private:
+    const CFolderModel* m_pModel;
+};
+
+} // namespace
+
+CFolderView::CFolderView(CReaderDoc* pDocument, QWidget* pParent)
+    : CPaneView(pDocument, pParent)
+    , m_pModel(new CFolderModel(this))
+    , m_pDetails(new QTreeView(this))
+    , m_pIcons(new QListView(this))
+    , m_pStack(new QStackedLayout(this))
+{
+    setObjectName(u"CFolderView"_s);
+    m_pModel->SetDatabase(pDocument ? pDocument->m_pCardDatabase : nullptr);
+
+    m_pDetails->setObjectName(u"FolderDetails"_s);
+    m_pDetails->setModel(m_pModel);
+    m_pDetails->setRootIsDecorated(false);
+    m_pDetails->setItemsExpandable(false);
+    m_pDetails->setUniformRowHeights(true);
+    m_pDetails->setAllColumnsShowFocus(true);
+    m_pDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pDetails->setItemDelegate(new CSortColumnDelegate(m_pModel, m_pDetails));
+    QHeaderView* pHeader = m_pDetails->header();
+    pHeader->setSectionsClickable(true);
+    pHeader->setSectionsMovable(false);
+    pHeader->setStretchLastSection(false);
+    pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int i = 0; i < CFolderModel::ColumnCount; ++i)
+        m_pDetails->setColumnWidth(i, ColumnWidths[i]);
+    connect(pHeader, &QHeaderView::sectionClicked, this, &CFolderView::OnColumnClick);
+
+    m_pIcons->setObjectName(u"FolderIcons"_s);
+    m_pIcons->setModel(m_pModel);
+    m_pIcons->setSelectionModel(m_pDetails->selectionModel());
+    m_pIcons->setMovement(QListView::Static);
+    m_pIcons->setResizeMode(QListView::Adjust);
+    m_pIcons->setUniformItemSizes(true);
+
+    for (QAbstractItemView* pList :
+         {static_cast<QAbstractItemView*>(m_pDetails), static_cast<QAbstractItemView*>(m_pIcons)}) {
+        pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        pList->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(pList, &QAbstractItemView::doubleClicked, this, &CFolderView::OnDblClick);
+        connect(pList, &QWidget::customContextMenuRequested, this, &CFolderView::ShowContextMenu);
+        m_pStack->addWidget(pList);
+    }
+    m_pStack->setContentsMargins(0, 0, 0, 0);
+
+    // Whatever was stored is taken as it is; only codes 0 to 3 have a picture of their own.
+    m_nPresentation = CSettings().GetFolderViewStyle();
+    ApplyPresentation();
+}
+
+CFolderView::~CFolderView() = default;
+
+QAbstractItemView* CFolderView::GetListCtrl() const
+{
+    return (m_nPresentation & 3) == Details ? static_cast<QAbstractItemView*>(m_pDetails) : m_pIcons;
+}
+
+void CFolderView::ApplyPresentation()
+{
+    const bool bHadFocus = GetListCtrl()->hasFocus();
+    switch (m_nPresentation & 3) {
+    case LargeIcons:
+        m_pIcons->setViewMode(QListView::IconMode);
+        m_pIcons->setFlow(QListView::LeftToRight);
+        m_pIcons->setWrapping(true);
+        m_pIcons->setWordWrap(true);
+        m_pIcons->setIconSize(QSize(32, 32));
+        m_pIcons->setGridSize(QSize(100, 72));
+        break;
+    case SmallIcons:
+        m_pIcons->setViewMode(QListView::ListMode);
+        m_pIcons->setFlow(QListView::LeftToRight);
+        m_pIcons->setWrapping(true);
+        m_pIcons->setWordWrap(false);
+        m_pIcons->setIconSize(QSize(16, 16));
+        m_pIcons->setGridSize(QSize(180, 22));
+        break;
+    case List:
+        m_pIcons->setViewMode(QListView::ListMode);
+        m_pIcons->setFlow(QListView::TopToBottom);
+        m_pIcons->setWrapping(true);
+        m_pIcons->setWordWrap(false);
+        m_pIcons->setIconSize(QSize(16, 16));
+        m_pIcons->setGridSize(QSize());
+        break;
+    default:
+        break;
+    }
+    QAbstractItemView* pList = GetListCtrl();
+    m_pStack->setCurrentWidget(pList);
+    setFocusProxy(pList);
+    if (bHadFocus)
+        pList->setFocus(Qt::OtherFocusReason);
+}
+
+void CFolderView::SetPresentation(int nCode)
+{
+    if (nCode == m_nPresentation)
+        return;
+    m_nPresentation = nCode;
+    ApplyPresentation();
+    CSettings().SetFolderViewStyle(nCode);
+}
+
+void CFolderView::OnInitialUpdate()
+{
+    CPaneView::OnInitialUpdate();
+    m_pModel->SetSortKey(CSettings().GetFolderViewSortOrder());
+    UpdateColumnHeaders();
+}
+
+int CFolderView::GetSortKey() const
+{
+    return m_pModel->SortKey();
+}
+
+bool CFolderView::ShowEntry(const QString& strEntryId)
+{
+    m_strEntryId = strEntryId;
+    setUpdatesEnabled(false);
+    m_pModel->SetDatabase(GetDocument() ? GetDocument()->m_pCardDatabase : nullptr);
+    m_pModel->ShowFolder(strEntryId);
+    setUpdatesEnabled(true);
+    return true;
+}
+
+void CFolderView::OnUpdate(IDocumentView* pSender, qint64 lHint, QObject* pHint)
+{
+    CPaneView::OnUpdate(pSender, lHint, pHint);
+    if (m_strEntryId.isEmpty())
+        return;
+    setUpdatesEnabled(false);
+    m_pModel->SetDatabase(GetDocument() ? GetDocument()->m_pCardDatabase : nullptr);
+    // A folder that is gone leaves an empty list; the tree then moves the selection elsewhere.
+    m_pModel->Merge();
+    setUpdatesEnabled(true);
+}
+
+void CFolderView::OnColumnClick(int nColumn)
+{
+    int nKey = 1;
+    if (nColumn >= 0 && nColumn < CFolderModel::ColumnCount) {
+        const int nAscending = CFolderModel::AscendingKey[nColumn];
+        const int nDescending = CFolderModel::DescendingKey[nColumn];
+        const int nCurrent = m_pModel->SortKey();
+        nKey = nCurrent == nAscending ? nDescending : nCurrent == nDescending ? 1 : nAscending;
+    }
+    m_pModel->SetSortKey(nKey);
+    UpdateColumnHeaders();
+    m_pModel->Sort();
+    CSettings().SetFolderViewSortOrder(nKey);
+}
+
+void CFolderView::UpdateColumnHeaders()
+{
+    const int nKey = m_pModel->SortKey();
+    QHeaderView* pHeader = m_pDetails->header();
+    for (int i = 0; i < CFolderModel::ColumnCount; ++i) {
+        if (CFolderModel::AscendingKey[i] == nKey || CFolderModel::DescendingKey[i] == nKey) {
+            pHeader->setSortIndicator(i,
+                                      CFolderModel::AscendingKey[i] == nKey ? Qt::AscendingOrder : Qt::DescendingOrder);
+            pHeader->setSortIndicatorShown(true);
+            m_pDetails->viewport()->update();
+            return;
+        }
+    }
+    pHeader->setSortIndicatorShown(false);
+    pHeader->setSortIndicator(-1, Qt::AscendingOrder);
+    m_pDetails->viewport()->update();
+}
+
+void CFolderView::OnDblClick()
+{
+    const QModelIndex focused = GetListCtrl()->currentIndex();
+    if (!focused.isValid())
+        return;
+    const CEntry* pChild = m_pModel->ChildAt(focused.row());
+    if (!pChild)
+        return;
+    if (CChildFrame* pFrame = CChildFrame::FromView(this))
+        pFrame->GoToEntry(pChild->m_strId);
+}
+
+bool CFolderView::OnCmdMsg(int nId, CCmdUI* pCmdUI)
+{
+    for (const CPresentationCommand& command : PresentationCommands) {
+        if (command.nId != nId)
+            continue;
+        if (pCmdUI)
+            pCmdUI->SetRadio(m_nPresentation == command.nCode);
+        else
+            SetPresentation(command.nCode);
+        return true;
+    }
+    return false;
+}
+
+void CFolderView::ShowContextMenu()
+{
+    const QList<CMenuResources::CItem> popups = CMenuResources::Menu(139);
+    if (popups.isEmpty())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(u"FOLDER"_s);
+    auto* pRadioGroup = new QActionGroup(&menu);
+    for (const CMenuResources::CItem& item : popups.first().items) {
+        if (item.kind == CMenuResources::CItem::EKind::Separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* pAction = menu.addAction(item.strText);
+        CCmdUI state(item.nId);
+        OnCmdMsg(item.nId, &state);
+        pAction->setCheckable(state.m_bCheckable);
+        pAction->setChecked(state.m_bChecked);
+        pAction->setEnabled(state.m_bEnabled);
+        if (state.m_bRadio)
+            pRadioGroup->addAction(pAction);
+        const int nId = item.nId;
+        connect(pAction, &QAction::triggered, this, [this, nId] { OnCmdMsg(nId, nullptr); });
+    }
+    menu.exec(QCursor::pos());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "frames/CCmdTarget.h"
+#include "frames/CEntryView.h"
+#include "frames/CPaneView.h"
+
+class CFolderModel;
+class QAbstractItemView;
+class QListView;
+class QStackedLayout;
+class QTreeView;
+
+// The main view of a database window while its current entry is a folder: the folder's children in one
+// of four presentations (large icons, small icons, list, details), sorted by a column the reader picks.
+// Presentation and sort key are remembered in the settings, shared by every window.
+class CFolderView : public CPaneView, public CEntryView, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    // Presentation codes as they are stored.
+    static constexpr int LargeIcons = 0;
+    static constexpr int Details = 1;
+    static constexpr int SmallIcons = 2;
+    static constexpr int List = 3;
+
+    Q_INVOKABLE CFolderView(CReaderDoc* pDocument, QWidget* pParent);
+    ~CFolderView() override;
+
+    bool ShowEntry(const QString& strEntryId) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(IDocumentView* pSender, qint64 lHint, QObject* pHint) override;
+    bool OnCmdMsg(int nId, CCmdUI* pCmdUI) override;
+
+    // A click on a column header: ascending, descending, then back to position order.
+    void OnColumnClick(int nColumn);
+    // Opens the focused row, if there is one.
+    void OnDblClick();
+    void SetPresentation(int nCode);
+
+    int GetPresentation() const { return m_nPresentation; }
+    int GetSortKey() const;
+    const QString& GetEntryId() const { return m_strEntryId; }
+    CFolderModel* GetModel() const { return m_pModel; }
+    QTreeView* GetDetailsCtrl() const { return m_pDetails; }
+    QListView* GetIconsCtrl() const { return m_pIcons; }
+    // The control of the current presentation.
+    QAbstractItemView* GetListCtrl() const;
+
+private:
+    void ApplyPresentation();
+    void UpdateColumnHeaders();
+    void ShowContextMenu();
+
+    CFolderModel* m_pModel;
+    QTreeView* m_pDetails;
+    QListView* m_pIcons;
+    QStackedLayout* m_pStack;
+    int m_nPresentation = Details;
+    QString m_strEntryId;
+};

@@ -1,0 +1,318 @@
+// The folder list: presentations and their setting, sorting by columns (the header cycle, every key
+// with its ties), opening a row, the merge after a reload.
+
+#include "app/CSettings.h"
+#include "database/CCardDatabase.h"
+#include "database/CReaderDoc.h"
+#include "frames/CChildFrame.h"
+#include "frames/CCommandRouter.h"
+#include "frames/CContentsView.h"
+#include "frames/CEntryIcons.h"
+#include "frames/CFolderModel.h"
+#include "frames/CFolderView.h"
+#include "frames/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "tests/frames/CFrameFixture.h"
+#include "tests/support/CRecordingSinks.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QListView>
+#include <QTest>
+#include <QTimeZone>
+#include <QTreeView>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace CommandId;
+
+namespace {
+
+QDateTime Utc(int nDay, int nHour = 12)
+{
+    return QDateTime(QDate(2024, 3, nDay), QTime(nHour, 0), QTimeZone::utc());
+}
+
+// Children chosen so that every key has ties: titles equal but for case, equal changers, equal
+// types, two entries without a change time.
+CCardDbBuilder Folder()
+{
+    CCardDbBuilder db;
+    db.Folder(u"R"_s, {}, u"Wurzel"_s);
+    db.Entry({u"k1"_s, u"R"_s, 5, u"beta"_s, u"C"_s, Utc(3), u"Zoe"_s});
+    db.Entry({u"k2"_s, u"R"_s, 1, u"Alpha"_s, u"C"_s, {}, u"anna"_s});
+    db.Entry({u"f1"_s, u"R"_s, 4, u"Beta"_s, u"F"_s, Utc(1), u"Anna"_s});
+    db.Entry({u"k3"_s, u"R"_s, 2, u"gamma"_s, u"C"_s, Utc(2), u"Bert"_s});
+    db.Entry({u"u1"_s, u"R"_s, 3, u"delta"_s, u"Q"_s, {}, u"bert"_s});
+    db.Attachment({u"t"_s, u"k3"_s, 1, u"http://example.org"_s, {}, {}});
+    db.Property(u"Version"_s, u"4.0.0.0"_s).Property(u"BaseDir"_s, QString());
+    return db;
+}
+
+} // namespace
+
+class TestFolderView : public QObject
+{
+    Q_OBJECT
+
+private:
+    CFrameFixture m_fixture;
+    std::unique_ptr<CRecordingSinks> m_pSinks;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::vector<std::unique_ptr<CReaderDoc>> m_documents;
+    int m_nDatabases = 0;
+    QString m_strPath;
+
+    CChildFrame* Open(const CCardDbBuilder& db = Folder())
+    {
+        auto pDocument = std::make_unique<CReaderDoc>();
+        m_strPath = m_fixture.Database(u"folder%1.zdb"_s.arg(++m_nDatabases), db);
+        if (!pDocument->OnOpenDocument(m_strPath))
+            return nullptr;
+        CChildFrame* pFrame = m_pFrame->CreateChildFrame(pDocument.get());
+        m_documents.push_back(std::move(pDocument));
+        QCoreApplication::processEvents();
+        return pFrame;
+    }
+
+    static CFolderView* View(CChildFrame* pFrame) { return qobject_cast<CFolderView*>(pFrame->GetMainView()); }
+
+    static QStringList Rows(const CFolderView* pView)
+    {
+        QStringList ids;
+        for (int i = 0; i < pView->GetModel()->rowCount(); ++i)
+            ids.append(pView->GetModel()->IdAt(i));
+        return ids;
+    }
+
+    static int StoredSortOrder() { return CSettings().GetInt(u"FolderView"_s, u"SortOrder"_s, -1); }
+
+private slots:
+    void init()
+    {
+        CFrameFixture::FailOnWarnings();
+        m_fixture.FreshSettings();
+        m_pSinks = std::make_unique<CRecordingSinks>();
+        m_pFrame = std::make_unique<CMainFrame>(nullptr, m_fixture.ProgramFolder());
+        m_pFrame->resize(1000, 700);
+        m_pFrame->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+    }
+
+    void cleanup()
+    {
+        m_pFrame.reset();
+        m_documents.clear();
+        QVERIFY(m_pSinks->messages.isEmpty());
+        m_pSinks.reset();
+    }
+
+    void defaultsAndColumns()
+    {
+        CChildFrame* pFrame = Open();
+        CFolderView* pView = View(pFrame);
+        QVERIFY(pView);
+        QAbstractItemModelTester tester(pView->GetModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(pView->GetPresentation(), CFolderView::Details);
+        QCOMPARE(pView->GetListCtrl(), pView->GetDetailsCtrl());
+        QCOMPARE(pView->GetSortKey(), 1);
+        QVERIFY(!pView->GetDetailsCtrl()->header()->isSortIndicatorShown());
+        // Position order.
+        QCOMPARE(Rows(pView), (QStringList {u"k2"_s, u"k3"_s, u"u1"_s, u"f1"_s, u"k1"_s}));
+        const QStringList headers = {u"Titel"_s, u"Geändert am"_s, u"Geändert von"_s, u"Typ"_s};
+        const QList<int> widths = {220, 128, 128, 96};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(pView->GetModel()->headerData(i, Qt::Horizontal).toString(), headers[i]);
+            QCOMPARE(pView->GetDetailsCtrl()->columnWidth(i), widths[i]);
+        }
+        const CFolderModel* pModel = pView->GetModel();
+        QCOMPARE(pModel->index(0, 0).data().toString(), u"Alpha"_s);
+        QCOMPARE(pModel->index(0, 1).data().toString(), QString());
+        QCOMPARE(pModel->index(1, 1).data().toString(), u"02.03.2024 13:00:00"_s);
+        QCOMPARE(pModel->index(1, 2).data().toString(), u"Bert"_s);
+        QCOMPARE(pModel->index(2, 3).data().toString(), u"(unbekannt)"_s);
+        QCOMPARE(pModel->index(3, 3).data().toString(), u"Ordner"_s);
+        QCOMPARE(pModel->index(4, 3).data().toString(), u"Karte"_s);
+        // Pictures: the card with an attachment carries the paper clip, in both sizes.
+        QCOMPARE(pModel->index(1, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+                 CEntryIcons::Icon(10, -1, true).cacheKey());
+        QCOMPARE(pModel->index(3, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+                 CEntryIcons::Icon(2, -1, false).cacheKey());
+        const QIcon clipped = CEntryIcons::Icon(10, -1, true);
+        const QIcon plain = CEntryIcons::Icon(10, -1, false);
+        for (const int nSize : {16, 32}) {
+            const QSize size(nSize, nSize);
+            QCOMPARE(clipped.pixmap(size, 1.0).size(), size);
+            QVERIFY(clipped.pixmap(size, 1.0).toImage() != plain.pixmap(size, 1.0).toImage());
+        }
+    }
+
+    void headerCycle()
+    {
+        CChildFrame* pFrame = Open();
+        CFolderView* pView = View(pFrame);
+        QHeaderView* pHeader = pView->GetDetailsCtrl()->header();
+        struct CStep
+        {
+            int nKey;
+            bool bArrow;
+            Qt::SortOrder order;
+            QStringList rows;
+        };
+        // Titles ignore case; ties go by position ascending in both directions.
+        const QList<CStep> steps = {
+            {2, true, Qt::AscendingOrder, {u"k2"_s, u"f1"_s, u"k1"_s, u"u1"_s, u"k3"_s}},
+            {3, true, Qt::DescendingOrder, {u"k3"_s, u"u1"_s, u"f1"_s, u"k1"_s, u"k2"_s}},
+            {1, false, Qt::AscendingOrder, {u"k2"_s, u"k3"_s, u"u1"_s, u"f1"_s, u"k1"_s}},
+        };
+        for (const CStep& step : steps) {
+            QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {},
+                              QPoint(pHeader->sectionViewportPosition(0) + 10, pHeader->height() / 2));
+            QCOMPARE(pView->GetSortKey(), step.nKey);
+            QCOMPARE(StoredSortOrder(), step.nKey);
+            QCOMPARE(pHeader->isSortIndicatorShown(), step.bArrow);
+            if (step.bArrow) {
+                QCOMPARE(pHeader->sortIndicatorSection(), 0);
+                QCOMPARE(pHeader->sortIndicatorOrder(), step.order);
+            }
+            QCOMPARE(Rows(pView), step.rows);
+        }
+        // Another column starts ascending again.
+        pView->OnColumnClick(3);
+        QCOMPARE(pView->GetSortKey(), 4);
+        QCOMPARE(pHeader->sortIndicatorSection(), 3);
+        // The next folder list of any window starts with the stored key.
+        QVERIFY(pFrame->GoToEntry(u"k1"_s));
+        QVERIFY(pFrame->GoToEntry(u"R"_s));
+        QTRY_COMPARE(View(pFrame)->GetSortKey(), 4);
+        QCOMPARE(View(pFrame)->GetDetailsCtrl()->header()->sortIndicatorSection(), 3);
+    }
+
+    void sortKeys_data()
+    {
+        QTest::addColumn<int>("nColumn");
+        QTest::addColumn<int>("nClicks");
+        QTest::addColumn<QStringList>("rows");
+        // Change time: the two without a time come first ascending (by position among themselves) and
+        // last descending.
+        QTest::newRow("changed ascending") << 1 << 1 << QStringList {u"k2"_s, u"u1"_s, u"f1"_s, u"k3"_s, u"k1"_s};
+        QTest::newRow("changed descending") << 1 << 2 << QStringList {u"k1"_s, u"k3"_s, u"f1"_s, u"k2"_s, u"u1"_s};
+        // Changer ignores case; equal names keep position order.
+        QTest::newRow("changer ascending") << 2 << 1 << QStringList {u"k2"_s, u"f1"_s, u"k3"_s, u"u1"_s, u"k1"_s};
+        QTest::newRow("changer descending") << 2 << 2 << QStringList {u"k1"_s, u"k3"_s, u"u1"_s, u"k2"_s, u"f1"_s};
+        // Type name; equal types by title in the same direction.
+        QTest::newRow("type ascending") << 3 << 1 << QStringList {u"u1"_s, u"k2"_s, u"k1"_s, u"k3"_s, u"f1"_s};
+        QTest::newRow("type descending") << 3 << 2 << QStringList {u"f1"_s, u"k3"_s, u"k1"_s, u"k2"_s, u"u1"_s};
+    }
+
+    void sortKeys()
+    {
+        QFETCH(int, nColumn);
+        QFETCH(int, nClicks);
+        QFETCH(QStringList, rows);
+        CFolderView* pView = View(Open());
+        QVERIFY(pView);
+        for (int i = 0; i < nClicks; ++i)
+            pView->OnColumnClick(nColumn);
+        QCOMPARE(Rows(pView), rows);
+    }
+
+    void presentations()
+    {
+        CSettings().SetFolderViewStyle(CFolderView::List);
+        CChildFrame* pFrame = Open();
+        CFolderView* pView = View(pFrame);
+        QCOMPARE(pView->GetPresentation(), CFolderView::List);
+        QCOMPARE(pView->GetListCtrl(), pView->GetIconsCtrl());
+        QCOMPARE(pView->GetIconsCtrl()->flow(), QListView::TopToBottom);
+        // The window's menus reach the list while the reader works in it.
+        pView->setFocus();
+        QTRY_VERIFY(!pFrame->GetActivePaneView());
+        struct CCase
+        {
+            int nCommand;
+            int nCode;
+            QListView::ViewMode mode;
+        };
+        const QList<CCase> cases = {
+            {ID_VIEW_LARGEICON, CFolderView::LargeIcons, QListView::IconMode},
+            {ID_VIEW_SMALLICON, CFolderView::SmallIcons, QListView::ListMode},
+            {ID_VIEW_DETAILS, CFolderView::Details, QListView::ListMode},
+        };
+        for (const CCase& c : cases) {
+            QVERIFY(m_pFrame->Router()->Execute(c.nCommand));
+            QCOMPARE(pView->GetPresentation(), c.nCode);
+            QCOMPARE(CSettings().GetFolderViewStyle(), c.nCode);
+            for (const CCase& other : cases) {
+                CCmdUI state(other.nCommand);
+                QVERIFY(m_pFrame->Router()->Query(other.nCommand, state));
+                QCOMPARE(state.m_bChecked, other.nCode == c.nCode);
+            }
+            if (c.nCode != CFolderView::Details)
+                QCOMPARE(pView->GetIconsCtrl()->viewMode(), c.mode);
+        }
+        QCOMPARE(pView->GetListCtrl(), pView->GetDetailsCtrl());
+        // Choosing the presentation already there writes nothing.
+        CSettings().Remove(u"FolderView"_s, u"Style"_s);
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_DETAILS));
+        QVERIFY(!CSettings().Contains(u"FolderView"_s, u"Style"_s));
+    }
+
+    void doubleClickOpensTheFocusedRow()
+    {
+        CChildFrame* pFrame = Open();
+        CFolderView* pView = View(pFrame);
+        QTreeView* pList = pView->GetDetailsCtrl();
+        pList->setCurrentIndex(pView->GetModel()->index(3, 0));
+        // On empty space: the focused row still opens.
+        QTest::mouseDClick(pList->viewport(), Qt::LeftButton, {}, QPoint(10, pList->viewport()->height() - 5));
+        pView->OnDblClick();
+        QCOMPARE(pFrame->m_pContentsView->GetSelectedId(), u"f1"_s);
+        QTRY_VERIFY(View(pFrame) && View(pFrame)->GetEntryId() == u"f1"_s);
+        // A row opened by a real double-click.
+        QVERIFY(pFrame->GoToEntry(u"R"_s));
+        CFolderView* pRoot = View(pFrame);
+        QTRY_COMPARE(pRoot->GetModel()->rowCount(), 5);
+        QTreeView* pRootList = pRoot->GetDetailsCtrl();
+        const QRect rc = pRootList->visualRect(pRoot->GetModel()->index(0, 0));
+        QTest::mouseClick(pRootList->viewport(), Qt::LeftButton, {}, rc.center());
+        QTest::mouseDClick(pRootList->viewport(), Qt::LeftButton, {}, rc.center());
+        QCOMPARE(pFrame->m_pContentsView->GetSelectedId(), u"k2"_s);
+        QVERIFY(!View(pFrame));
+    }
+
+    void mergeAfterReload()
+    {
+        CChildFrame* pFrame = Open();
+        CFolderView* pView = View(pFrame);
+        QAbstractItemModelTester tester(pView->GetModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        pView->OnColumnClick(0);
+        // u1 goes, n1 arrives (its title sorts it to the front), k2 gains an attachment, k3 loses its own.
+        // (The last child stays: its removal would move the current entry away from this folder.)
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Wurzel"_s);
+        db.Entry({u"k1"_s, u"R"_s, 5, u"beta"_s, u"C"_s, Utc(3), u"Zoe"_s});
+        db.Entry({u"k2"_s, u"R"_s, 1, u"Alpha"_s, u"C"_s, {}, u"anna"_s});
+        db.Entry({u"f1"_s, u"R"_s, 4, u"Beta"_s, u"F"_s, Utc(1), u"Anna"_s});
+        db.Entry({u"k3"_s, u"R"_s, 2, u"gamma"_s, u"C"_s, Utc(2), u"Bert"_s});
+        db.Entry({u"n1"_s, u"R"_s, 9, u"Aaron"_s, u"C"_s, {}, {}});
+        db.Attachment({u"t"_s, u"k2"_s, 1, u"http://example.org"_s, {}, {}});
+        db.Property(u"Version"_s, u"4.0.0.0"_s).Property(u"BaseDir"_s, QString());
+        QVERIFY(db.Write(m_strPath));
+        QVERIFY(pFrame->GetDocument()->Refresh());
+        QCOMPARE(View(pFrame), pView);
+
+        QCOMPARE(pFrame->m_pContentsView->GetSelectedId(), u"R"_s);
+        QCOMPARE(Rows(pView), (QStringList {u"n1"_s, u"k2"_s, u"f1"_s, u"k1"_s, u"k3"_s}));
+        const CFolderModel* pModel = pView->GetModel();
+        QCOMPARE(pModel->index(1, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+                 CEntryIcons::Icon(10, -1, true).cacheKey());
+        QCOMPARE(pModel->index(4, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+                 CEntryIcons::Icon(10, -1, false).cacheKey());
+    }
+};
+
+QTEST_MAIN(TestFolderView)
+#include "tst_folderview.moc"
