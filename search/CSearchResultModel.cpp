@@ -3,30 +3,9 @@
 #include "database/CCardDatabase.h"
 #include "database/CEntry.h"
 #include "database/CReaderDoc.h"
-#include "resources/CImages.h"
+#include "frames/CEntryIcons.h"
 #include "resources/CStringTable.h"
 #include "search/SearchEntries.h"
-
-#include <QHash>
-#include <QPainter>
-#include <QPixmap>
-
-namespace {
-
-// Image 12 of the entry strip is the attachment mark.
-constexpr int AttachmentOverlay = 12;
-
-QPixmap Overlaid(const QIcon& base, const QIcon& overlay, int nSize)
-{
-    QPixmap pixmap = base.pixmap(QSize(nSize, nSize), 1.0);
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.drawPixmap(0, 0, overlay.pixmap(QSize(nSize, nSize), 1.0));
-    return pixmap;
-}
-
-} // namespace
 
 CSearchResultModel::CSearchResultModel(CReaderDoc* pDocument, QObject* pParent)
     : QAbstractTableModel(pParent)
@@ -63,7 +42,7 @@ QVariant CSearchResultModel::data(const QModelIndex& index, int nRole) const
         return index.column() == ColumnTitle ? pEntry->m_strTitle : Search::FolderPath(*pEntry);
     case Qt::DecorationRole:
         if (index.column() == ColumnTitle)
-            return EntryIcon(pEntry->GetImage(false, false), row.bOverlay);
+            return CEntryIcons::Icon(pEntry->GetImage(false, false), -1, row.bOverlay);
         return {};
     default:
         return {};
@@ -124,22 +103,4 @@ QString CSearchResultModel::EntryId(int nRow) const
 bool CSearchResultModel::HasOverlay(int nRow) const
 {
     return nRow >= 0 && nRow < m_rows.size() && m_rows[nRow].bOverlay;
-}
-
-QIcon CSearchResultModel::EntryIcon(int nImage, bool bOverlay) const
-{
-    const int nKey = nImage * 2 + (bOverlay ? 1 : 0);
-    auto it = m_icons.constFind(nKey);
-    if (it != m_icons.cend())
-        return *it;
-    QIcon icon = CImages::EntryImage(nImage);
-    if (bOverlay && !icon.isNull()) {
-        const QIcon overlay = CImages::EntryImage(AttachmentOverlay);
-        QIcon combined;
-        for (int nSize : {16, 32})
-            combined.addPixmap(Overlaid(icon, overlay, nSize));
-        icon = combined;
-    }
-    m_icons.insert(nKey, icon);
-    return icon;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QHash>
-#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -37,9 +35,6 @@ public:
     // Whether the row carries the attachment mark.
     bool HasOverlay(int nRow) const;
 
-    // An entry image, with the attachment mark painted over it when asked.
-    QIcon EntryIcon(int nImage, bool bOverlay) const;
-
 private:
     struct CRow
     {
@@ -50,5 +45,4 @@ private:
 
     QPointer<CReaderDoc> m_pDocument;
     QList<CRow> m_rows;
-    mutable QHash<int, QIcon> m_icons; // by image index * 2 + overlay
 };

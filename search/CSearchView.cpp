@@ -4,11 +4,15 @@
 #include "database/CCardDatabase.h"
 #include "database/CReaderDoc.h"
 #include "frames/CChildFrame.h"
+#include "frames/CContentsView.h"
 #include "properties/CNumberFormat.h"
 #include "resources/CStringTable.h"
 #include "search/CSearchParam.h"
 #include "search/CSearchResultModel.h"
 #include "search/SearchEntries.h"
+#if __has_include("views/CCardView.h")
+#include "views/CCardView.h"
+#endif
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -414,17 +418,22 @@ void CSearchView::PickHit(int nRow)
 
 bool CSearchView::SelectInContents(const QString& strEntryId)
 {
-    // Making an entry current goes through the tree's selection, which changes the main view at once.
-    // The tree's selection by id is not in this build yet; until it is, a hit cannot be opened.
-    Q_UNUSED(strEntryId);
-    return false;
+    // The tree's selection is the window's current entry; selecting the hit there replaces the main
+    // view at once. An entry that is selected already stays so, and the phrase is still marked.
+    return m_pFrame && m_pFrame->m_pContentsView && m_pFrame->m_pContentsView->SelectEntry(strEntryId);
 }
 
 void CSearchView::MarkPhraseInCard(const QString& strPhrase)
 {
-    // The card view with its find operation is not in this build yet; folders and other views have
-    // nothing to mark anyway.
+    // Folders and other views have nothing to mark. The phrase also becomes the card view's last
+    // search text, so that "find next" goes on with it.
+#if __has_include("views/CCardView.h")
+    if (auto* pCard = dynamic_cast<CCardView*>(m_pFrame ? m_pFrame->GetMainView() : nullptr))
+        pCard->FindPhrase(strPhrase, false, false, true);
+#else
+    // The card view is not in this build yet.
     Q_UNUSED(strPhrase);
+#endif
 }
 
 void CSearchView::SetStatusText(const QString& strText)

@@ -6,11 +6,18 @@
 #include "database/CDbConnection.h"
 #include "database/CReaderDoc.h"
 #include "database/CWaitCursor.h"
+#include "frames/CChildFrame.h"
+#include "frames/CContentsView.h"
+#include "frames/CFolderView.h"
+#include "frames/CMainFrame.h"
 #include "properties/CNumberFormat.h"
 #include "search/CSearchResultModel.h"
 #include "search/CSearchView.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
+#if __has_include("views/CCardView.h")
+#include "views/CCardView.h"
+#endif
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -28,6 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QByteArray s_rtf("{\\rtf1\\ansi x}");
+const QByteArray s_rtfBern("{\\rtf1\\ansi Treffen mit Bern}");
 
 // Ten cards below Arbeit\Projekte and in the root; card k1 has an attachment.
 CCardDbBuilder TenCards(const QStringList& skip = {})
@@ -39,7 +47,10 @@ CCardDbBuilder TenCards(const QStringList& skip = {})
         .Card(u"anna"_s, u"P"_s, u"Anna"_s)
         .Card(u"annahme"_s, u"A"_s, u"Annahme"_s)
         .Card(u"bern"_s, u"R"_s, u"Bern"_s)
-        .CardText(u"anna"_s, s_rtf, u"Bern"_s);
+        .CardText(u"anna"_s, s_rtfBern, u"Treffen mit Bern"_s)
+        .CardText(u"bern"_s, s_rtf, u"x"_s)
+        .Property(u"Version"_s, u"4.0.0.0"_s)
+        .Property(u"BaseDir"_s, QString());
     for (int i = 0; i < 10; ++i) {
         const QString strId = u"k%1"_s.arg(i);
         if (!skip.contains(strId))
@@ -455,6 +466,69 @@ private slots:
         QCOMPARE(pane.pResults->geometry().topLeft(), rcList.topLeft());
         QCOMPARE(pane.pResults->geometry().right() + 1, cx - 6);
         QCOMPARE(pane.pResults->geometry().bottom() + 1, pane.pStatus->y() - 6);
+    }
+
+    void pickingAHitMakesItCurrent()
+    {
+        CRecordingSinks sinks;
+        auto pMain = std::make_unique<CMainFrame>(nullptr, m_fixture.ProgramFolder());
+        pMain->resize(1000, 700);
+        pMain->show();
+        QVERIFY(QTest::qWaitForWindowActive(pMain.get()));
+        auto pDocument = std::make_unique<CReaderDoc>();
+        QVERIFY(pDocument->OnOpenDocument(m_strPath));
+        CChildFrame* pFrame = pMain->CreateChildFrame(pDocument.get());
+        QVERIFY(pFrame);
+        QCoreApplication::processEvents();
+        CSearchView* pView = pFrame->m_pSearchView;
+        QCOMPARE(pView->m_pFrame, pFrame);
+        CContentsView* pContents = pFrame->m_pContentsView;
+        QCOMPARE(pContents->GetSelectedId(), u"R"_s);
+        auto* pPhrase = pView->findChild<QComboBox*>(u"Phrase"_s);
+        auto* pResults = pView->findChild<QTreeView*>(u"Results"_s);
+        CSearchResultModel* pModel = pView->ResultModel();
+
+        pPhrase->setEditText(u"bern"_s);
+        pView->StartSearch();
+        QCOMPARE(pModel->EntryId(1), u"anna"_s);
+        pResults->setCurrentIndex(pModel->index(1, 1));
+        QCOMPARE(pContents->GetSelectedId(), u"anna"_s);
+#if __has_include("views/CCardView.h")
+        // The phrase is marked in the card.
+        auto* pCard = dynamic_cast<CCardView*>(pFrame->GetMainView());
+        QVERIFY(pCard);
+        QCOMPARE(pCard->textCursor().selectedText(), u"Bern"_s);
+#endif
+
+        // A hit that is the current entry already leaves the tree alone.
+        QSignalSpy treeChanges(pContents->GetTreeCtrl()->selectionModel(), &QItemSelectionModel::currentChanged);
+        pResults->setCurrentIndex(pModel->index(0, 0));
+        QCOMPARE(pContents->GetSelectedId(), u"bern"_s);
+        QCOMPARE(treeChanges.size(), 1);
+        QVERIFY(pFrame->GoToEntry(u"anna"_s));
+        QCOMPARE(treeChanges.size(), 2);
+        pResults->setCurrentIndex(pModel->index(1, 0));
+        QCOMPARE(pContents->GetSelectedId(), u"anna"_s);
+        QCOMPARE(treeChanges.size(), 2);
+        // Clicking the selected hit again is no new pick.
+        QVERIFY(pFrame->GoToEntry(u"bern"_s));
+        QTest::mouseClick(pResults->viewport(), Qt::LeftButton, {}, pResults->visualRect(pModel->index(1, 0)).center());
+        QCOMPARE(pContents->GetSelectedId(), u"bern"_s);
+
+        // A folder hit shows the folder list.
+        pPhrase->setEditText(u"Projekte"_s);
+        pView->StartSearch();
+        QCOMPARE(pModel->EntryId(0), u"P"_s);
+        pResults->setCurrentIndex(pModel->index(0, 0));
+        QCOMPARE(pContents->GetSelectedId(), u"P"_s);
+        QVERIFY(qobject_cast<CFolderView*>(pFrame->GetMainView()));
+        // The history was left to the searches: without incremental mode a pick does not touch it.
+        QCOMPARE(pPhrase->itemText(0), u"Projekte"_s);
+        QCOMPARE(pPhrase->count(), 2);
+
+        pMain.reset();
+        pDocument.reset();
+        QVERIFY(sinks.messages.isEmpty());
     }
 
     void statusLineIsCutWithEllipsis()
