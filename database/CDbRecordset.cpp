@@ -79,10 +79,18 @@ bool CDbRecordset::RowMatches() const
 {
     if (m_conditions.isEmpty())
         return true;
+    // Conditions joined by OR mostly ask about one column (a search for several terms); its value,
+    // possibly a long text, is read once per row.
+    int nColumn = -1;
+    bool bHasText = false;
+    QString strValue;
     for (const auto& condition : m_conditions) {
-        const CDbVariant value = m_pCursor->Value(condition.nColumn);
-        QString strValue;
-        if (!value.ToText(strValue))
+        if (condition.nColumn != nColumn) {
+            nColumn = condition.nColumn;
+            strValue.clear();
+            bHasText = m_pCursor->Value(nColumn).ToText(strValue);
+        }
+        if (!bHasText)
             continue; // NULL, or a value without text form, matches nothing
         if (condition.bLike ? condition.pLike->Match(strValue) : strValue == condition.strLiteral)
             return true;

@@ -287,6 +287,11 @@ private slots:
             return result;
         };
         QCOMPARE(ids(u"[PlainText] LIKE '%anna%' OR [PlainText] LIKE '%äpfel%'"_s), (QStringList {u"a"_s, u"c"_s}));
+        // Conditions on other columns in between: each reads its own column of the row.
+        QCOMPARE(ids(u"[PlainText] LIKE '%bernd%' OR [CardId]='b' OR [PlainText] LIKE '%äpfel%'"_s),
+                 (QStringList {u"a"_s, u"b"_s, u"c"_s}));
+        QCOMPARE(ids(u"[CardId]='x' OR [PlainText] LIKE '%groß%' OR [CardId] LIKE 'd'"_s),
+                 (QStringList {u"d"_s, u"A"_s}));
         QCOMPARE(ids(u"[PlainText] LIKE '%50[%]%'"_s), QStringList {u"b"_s});
         QCOMPARE(ids(u"[PlainText] LIKE '%a[_]b%'"_s), QStringList {u"b"_s});
         QCOMPARE(ids(u"[PlainText] LIKE '%O''Neil%'"_s), QStringList {u"c"_s});
