@@ -25,21 +25,36 @@ inline QString Fold(QStringView text)
     return str;
 }
 
-// Where the folded text first occurs in the text, or -1. An empty folded text occurs at 0.
-inline qsizetype IndexOf(QStringView text, QStringView folded)
+// A text to look for, folded once, with what finding its first unit needs.
+struct CNeedle
 {
-    const qsizetype nFolded = folded.size();
+    explicit CNeedle(QStringView text)
+        : strFolded(Fold(text))
+    {
+        if (!strFolded.isEmpty()) {
+            first = strFolded[0].unicode();
+            firstUpper = char16_t(QChar::toUpper(char32_t(first)));
+        }
+    }
+
+    QString strFolded;
+    char16_t first = 0;
+    char16_t firstUpper = 0;
+};
+
+// Where the needle first occurs in the text, ignoring case, or -1. An empty needle occurs at 0.
+inline qsizetype IndexOf(QStringView text, const CNeedle& needle)
+{
+    const qsizetype nFolded = needle.strFolded.size();
     if (nFolded == 0)
         return 0;
     const char16_t* pText = reinterpret_cast<const char16_t*>(text.data());
-    const char16_t* pFolded = reinterpret_cast<const char16_t*>(folded.data());
+    const char16_t* pFolded = reinterpret_cast<const char16_t*>(needle.strFolded.constData());
     // Candidates for the first unit are found without folding every unit: the unit itself, its upper
     // case, or one of the few other characters that fold to it (all outside ASCII).
-    const char16_t first = pFolded[0];
-    const char16_t firstUpper = char16_t(QChar::toUpper(char32_t(first)));
     for (qsizetype i = 0, nLast = text.size() - nFolded; i <= nLast; ++i) {
         const char16_t ch = pText[i];
-        if (ch != first && ch != firstUpper && (ch < 0x80 || Fold(ch) != first))
+        if (ch != needle.first && ch != needle.firstUpper && (ch < 0x80 || Fold(ch) != needle.first))
             continue;
         qsizetype j = 1;
         while (j < nFolded && Fold(pText[i + j]) == pFolded[j])

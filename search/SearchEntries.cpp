@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -25,20 +27,20 @@ public:
     {
         m_terms.reserve(terms.size());
         for (const QString& strTerm : terms)
-            m_terms.append(CaseFold::Fold(strTerm));
+            m_terms.emplace_back(strTerm);
     }
 
     int Group(const QString& strTitle) const
     {
         int nBest = 0;
-        for (const QString& strTerm : m_terms) {
-            const qsizetype nAt = CaseFold::IndexOf(strTitle, strTerm);
+        for (const CaseFold::CNeedle& term : m_terms) {
+            const qsizetype nAt = CaseFold::IndexOf(strTitle, term);
             if (nAt < 0)
                 continue;
             if (nAt > 0) {
                 if (nBest == 0)
                     nBest = 3;
-            } else if (strTitle.size() == strTerm.size()) {
+            } else if (strTitle.size() == term.strFolded.size()) {
                 return 1;
             } else {
                 nBest = 2;
@@ -48,7 +50,7 @@ public:
     }
 
 private:
-    QStringList m_terms;
+    std::vector<CaseFold::CNeedle> m_terms;
 };
 
 // Group 4: the cards whose plain text holds a term and whose title held none (those are placed in a
