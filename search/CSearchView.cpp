@@ -149,7 +149,12 @@ void CSearchView::CreateControls()
     connect(m_pResultList->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CSearchView::CheckPick);
     connect(m_pResultList->selectionModel(), &QItemSelectionModel::currentChanged, this, &CSearchView::CheckPick);
     connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { m_nPickedRow = -1; });
-    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { m_nPickedRow = -1; });
+    // Rows that vanish in a refresh move the picked row; it stays picked.
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] {
+        const QModelIndex current = m_pResultList->selectionModel()->currentIndex();
+        const bool bSelected = current.isValid() && m_pResultList->selectionModel()->isRowSelected(current.row());
+        m_nPickedRow = bSelected ? current.row() : -1;
+    });
 }
 
 int CSearchView::DluX(int nUnits) const
