@@ -78,6 +78,7 @@ private:
 
     QPointer<CReaderDoc> m_pDocument;
     QDockWidget* m_panes[4] = {};
+    QPointer<QObject> m_pDefaultSizes;
     QPointer<QWidget> m_pActivePaneView;
     bool m_bClosing = false;
 };

@@ -62,6 +62,8 @@ public:
     // One tick of the refresh timer.
     void OnRefreshTimer();
     void UpdateCommandUI();
+    // Shows "UF" and "NUM" in the status bar while caps lock and num lock are on.
+    void UpdateLockPanes();
 
     bool OnCmdMsg(int nId, CCmdUI* pCmdUI) override;
 
@@ -81,6 +83,7 @@ private:
     void CreateCommandBars();
     QToolBar* CreateToolBar(int nToolbarId, int nTitleId, const QString& strName);
     void CreateStatusBar();
+    void SizeLockPanes();
     void SwitchMenu(int nMenuId);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
     bool OnOwnCmdMsg(int nId, CCmdUI* pCmdUI);
@@ -101,6 +104,7 @@ private:
     QLabel* m_pCapsPane = nullptr;
     QLabel* m_pNumPane = nullptr;
     QTimer m_refreshTimer;
+    QTimer m_lockTimer;
     QPalette m_systemPalette;
     bool m_bFrameSkin = false;
 };
