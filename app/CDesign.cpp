@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -111,7 +113,7 @@ CDesign::CLook LightLook(int nDesign)
         l.menu = C(0xFCFCFC), l.menuBorder = C(0x8A867A), l.menuText = C(0x000000), l.menuDisabledText = C(0x8D8D8D);
         l.menuSeparator = C(0xC5C2B2);
         l.menuSelTop = l.menuSelBottom = C(0xC1D2EE), l.menuSelBorder = C(0x316AC5), l.menuSelText = C(0x000000);
-        l.captionTop = C(0x5A8FE0), l.captionBottom = C(0x3366C2), l.captionBorder = C(0x2B55A0);
+        l.captionTop = C(0x3F74CF), l.captionBottom = C(0x2A58B0), l.captionBorder = C(0x22478E);
         l.captionText = C(0xFFFFFF);
         l.tabTop = l.tabBottom = C(0xF1EFE6), l.tabBorder = C(0xACA899), l.tabText = C(0x555555);
         l.tabSelTop = l.tabSelBottom = C(0xFFFFFF), l.tabSelText = C(0x000000);
@@ -139,7 +141,7 @@ CDesign::CLook LightLook(int nDesign)
         l.statusTop = C(0xE1ECFA), l.statusBottom = C(0xB6CFF0), l.statusBorder = C(0x8DB2E3);
         l.statusText = C(0x15428B);
         l.frame = C(0xBFDBFF), l.frameEdge = C(0x6591CD);
-        l.window = C(0xDFEAF9), l.accent = C(0x3A78C8);
+        l.window = C(0xDFEAF9), l.accent = C(0x3470C0);
         l.nRadius = 3;
         l.bBoldCaption = true;
         break;
@@ -168,12 +170,35 @@ QColor DarkMark(const QColor& c)
     return QColor::fromHsl(qMax(c.hslHue(), 0), qMin(c.hslSaturation(), 170), nLightness);
 }
 
+// Black or white, whichever reads better on both ends of a gradient.
+QColor TextOn(const QColor& top, const QColor& bottom)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double rLightest = qMax(luminance(top), luminance(bottom));
+    const double rDarkest = qMin(luminance(top), luminance(bottom));
+    // Contrast of white on the lightest end against that of near-black on the darkest end.
+    const double rWhite = 1.05 / (rLightest + 0.05);
+    const double rBlack = (rDarkest + 0.05) / 0.06;
+    return rWhite >= rBlack ? C(0xFFFFFF) : C(0x101010);
+}
+
+QColor DarkHot(const QColor& c)
+{
+    const int nLightness = qBound(120, c.lightness() * 72 / 100, 170);
+    return QColor::fromHsl(qMax(c.hslHue(), 0), qMin(c.hslSaturation(), 200), nLightness);
+}
+
 CDesign::CLook DarkLook(int nDesign)
 {
     const CDesign::CLook l = LightLook(nDesign);
     // How much of its own colour each look keeps on a dark system: the 2007 look turns black as its
     // black colour scheme did, the grey looks stay grey, the blue ones stay recognisably blue.
-    int nSat = 40;
+    int nSat = 22;
     switch (nDesign) {
     case CDesign::Office2000:
     case CDesign::Office2007:
@@ -216,26 +241,30 @@ CDesign::CLook DarkLook(int nDesign)
         d.hotTop = l.bBevel ? d.barTop : DarkMark(l.hotTop),
         d.hotBottom = l.bBevel ? d.barBottom : DarkMark(l.hotBottom);
     } else {
-        d.hotTop = DarkMark(l.hotTop), d.hotBottom = DarkMark(l.hotBottom);
+        // Hot buttons stay bright enough to carry dark text, as they did in the black scheme.
+        d.hotTop = DarkHot(l.hotTop), d.hotBottom = DarkHot(l.hotBottom);
     }
-    d.hotBorder = l.bBevel ? d.barBorder : DarkMark(l.hotBorder).lighter(150), d.hotText = C(0xFFFFFF);
-    d.pressedTop = DarkMark(l.pressedTop), d.pressedBottom = DarkMark(l.pressedBottom);
+    d.hotBorder = l.bBevel ? d.barBorder : DarkMark(l.hotBorder).lighter(150);
+    d.hotText = TextOn(d.hotTop, d.hotBottom);
+    d.pressedTop = DarkHot(l.pressedTop).darker(115), d.pressedBottom = DarkHot(l.pressedBottom).darker(115);
     d.pressedBorder = DarkMark(l.pressedBorder).lighter(150);
     d.menuSelTop = DarkMark(l.menuSelTop), d.menuSelBottom = DarkMark(l.menuSelBottom);
-    d.menuSelBorder = DarkMark(l.menuSelBorder).lighter(150), d.menuSelText = C(0xFFFFFF);
+    d.menuSelBorder = DarkMark(l.menuSelBorder).lighter(150);
+    d.menuSelText = TextOn(d.menuSelTop, d.menuSelBottom);
     const bool bNeutralCaption = l.captionTop.hslSaturation() < 60;
     d.captionTop = bNeutralCaption ? s(l.captionTop).lighter(130) : DarkMark(l.captionTop);
     d.captionBottom = bNeutralCaption ? s(l.captionBottom).lighter(130) : DarkMark(l.captionBottom);
     if (nDesign == CDesign::Office2007) {
         d.captionTop = C(0x4C4C4C), d.captionBottom = C(0x393939);
     }
-    d.captionBorder = d.captionBottom.darker(140), d.captionText = C(0xFFFFFF);
+    d.captionBorder = d.captionBottom.darker(140), d.captionText = TextOn(d.captionTop, d.captionBottom);
     d.tabSelAccent = l.tabSelAccent == l.tabBorder ? d.tabBorder : DarkMark(l.tabSelAccent).lighter(130);
     if (nDesign == CDesign::Office2007) {
         // The black scheme marks the tab in front in amber, like its hot buttons.
         d.tabSelTop = DarkMark(l.tabSelTop), d.tabSelBottom = DarkMark(l.tabSelBottom);
     }
-    d.accent = DarkMark(l.accent).lighter(120), d.accentText = C(0xFFFFFF);
+    d.tabSelText = TextOn(d.tabSelTop, d.tabSelBottom);
+    d.accent = DarkMark(l.accent).lighter(120), d.accentText = TextOn(d.accent, d.accent);
     return d;
 }
 

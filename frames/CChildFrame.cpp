@@ -44,12 +44,14 @@ constexpr CPaneInfo Panes[4] = {
 constexpr int DefaultLeftWidth = 256;
 constexpr int DefaultBottomHeight = 256;
 
-// Pane sizes only hold once the window has a size of its own: the default sizes are given when the
-// window is first shown, and to the bottom pane, closed at first, when it is first opened.
-class CDefaultPaneSizes : public QObject
+// Pane sizes only hold once the window has a size of its own; given earlier, they are squeezed into
+// the window's size before it stands in the register. So the sizes are given when the window is
+// first shown: the default ones, and to the bottom pane, closed at first, when it is first opened; or,
+// for a saved arrangement, the arrangement once more.
+class CInitialPaneSizes : public QObject
 {
 public:
-    CDefaultPaneSizes(QMainWindow* pWindow, QDockWidget* pLeft, QDockWidget* pBottom)
+    CInitialPaneSizes(QMainWindow* pWindow, QDockWidget* pLeft, QDockWidget* pBottom)
         : QObject(pWindow)
         , m_pWindow(pWindow)
         , m_pLeft(pLeft)
@@ -57,6 +59,12 @@ public:
     {
         pWindow->installEventFilter(this);
         pBottom->installEventFilter(this);
+    }
+
+    void UseSavedState(const QByteArray& state)
+    {
+        m_savedState = state;
+        m_pBottom->removeEventFilter(this);
     }
 
 protected:
@@ -68,7 +76,9 @@ protected:
         // After the layout that the showing asked for has run.
         if (pWatched == m_pWindow) {
             QTimer::singleShot(0, this, [this] {
-                if (!m_pLeft->isFloating())
+                if (!m_savedState.isEmpty())
+                    m_pWindow->restoreState(m_savedState);
+                else if (!m_pLeft->isFloating())
                     m_pWindow->resizeDocks({m_pLeft}, {DefaultLeftWidth}, Qt::Horizontal);
             });
         } else if (pWatched == m_pBottom) {
@@ -84,6 +94,7 @@ private:
     QMainWindow* m_pWindow;
     QDockWidget* m_pLeft;
     QDockWidget* m_pBottom;
+    QByteArray m_savedState;
 };
 
 int PaneIndex(int nPaneId)
@@ -159,7 +170,7 @@ void CChildFrame::CreateDefaultLayout()
     addDockWidget(Qt::LeftDockWidgetArea, m_panes[0]);
     tabifyDockWidget(m_panes[0], m_panes[1]);
     tabifyDockWidget(m_panes[1], m_panes[2]);
-    m_pDefaultSizes = new CDefaultPaneSizes(this, m_panes[0], m_panes[3]);
+    m_pInitialSizes = new CInitialPaneSizes(this, m_panes[0], m_panes[3]);
     m_panes[2]->hide();
     m_panes[3]->hide();
     m_panes[0]->show();
@@ -170,9 +181,9 @@ bool CChildFrame::RestoreLayout()
 {
     const QByteArray state = CSettings().GetPaneLayout(QString::fromLatin1(LayoutName));
     const bool bRestored = !state.isEmpty() && restoreState(state);
-    // A saved arrangement brings its own sizes.
-    if (bRestored)
-        delete m_pDefaultSizes;
+    // A saved arrangement brings its own sizes, which hold only once the window stands.
+    if (bRestored && m_pInitialSizes)
+        static_cast<CInitialPaneSizes*>(m_pInitialSizes.data())->UseSavedState(state);
     return bRestored;
 }
 

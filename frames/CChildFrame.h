@@ -78,7 +78,7 @@ private:
 
     QPointer<CReaderDoc> m_pDocument;
     QDockWidget* m_panes[4] = {};
-    QPointer<QObject> m_pDefaultSizes;
+    QPointer<QObject> m_pInitialSizes;
     QPointer<QWidget> m_pActivePaneView;
     bool m_bClosing = false;
 };

@@ -7,8 +7,7 @@
 class CKeyLocks
 {
 public:
-    enum class EKey
-    {
+    enum class EKey {
         CapsLock,
         NumLock,
     };
