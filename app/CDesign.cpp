@@ -149,6 +149,7 @@ CDesign::CLook LightLook(int nDesign)
     l.tabSelAccent = l.tabSelAccent.isValid() ? l.tabSelAccent : l.tabBorder;
     if (!l.frame.isValid())
         l.frame = l.frameEdge = l.window;
+    l.pressedText = l.hotText;
     l.windowText = l.paneText = C(0x000000);
     l.accentText = C(0xFFFFFF);
     return l;
@@ -246,8 +247,9 @@ CDesign::CLook DarkLook(int nDesign)
     }
     d.hotBorder = l.bBevel ? d.barBorder : DarkMark(l.hotBorder).lighter(150);
     d.hotText = TextOn(d.hotTop, d.hotBottom);
-    d.pressedTop = DarkHot(l.pressedTop).darker(115), d.pressedBottom = DarkHot(l.pressedBottom).darker(115);
+    d.pressedTop = DarkMark(l.pressedTop).darker(115), d.pressedBottom = DarkMark(l.pressedBottom).darker(115);
     d.pressedBorder = DarkMark(l.pressedBorder).lighter(150);
+    d.pressedText = TextOn(d.pressedTop, d.pressedBottom);
     d.menuSelTop = DarkMark(l.menuSelTop), d.menuSelBottom = DarkMark(l.menuSelBottom);
     d.menuSelBorder = DarkMark(l.menuSelBorder).lighter(150);
     d.menuSelText = TextOn(d.menuSelTop, d.menuSelBottom);
@@ -413,17 +415,18 @@ QToolBar QToolButton::menu-button {
 QMenuBar#MenuBar::item:selected { border-color: %1; }
 QMenuBar#MenuBar::item:pressed { border-color: %2; background: %3; }
 QToolBar QToolButton:hover, QToolBar QToolButton::menu-button:hover { border-color: %1; }
-QToolBar QToolButton:pressed, QToolBar QToolButton:checked { border-color: %2; background: %4; }
-)"_s.arg(Bevel(l.barTop, false), Bevel(l.barTop, true), l.barTop.name(), Gradient(l.pressedTop, l.pressedBottom));
+QToolBar QToolButton:pressed, QToolBar QToolButton:checked { border-color: %2; background: %4; color: %5; }
+)"_s.arg(Bevel(l.barTop, false), Bevel(l.barTop, true), l.barTop.name(), Gradient(l.pressedTop, l.pressedBottom),
+         l.pressedText.name());
     } else {
         s += uR"(
 QMenuBar#MenuBar::item:selected { background: %1; border-color: %2; color: %3; }
 QMenuBar#MenuBar::item:pressed { background: %4; border-color: %5; border-bottom-color: %4; color: %6; }
 QToolBar QToolButton:hover { background: %1; border-color: %2; color: %3; }
 QToolBar QToolButton::menu-button:hover { border-color: %2; }
-QToolBar QToolButton:pressed, QToolBar QToolButton:checked { background: %7; border-color: %8; color: %3; }
+QToolBar QToolButton:pressed, QToolBar QToolButton:checked { background: %7; border-color: %8; color: %9; }
 )"_s.arg(Gradient(l.hotTop, l.hotBottom), l.hotBorder.name(), l.hotText.name(), l.menu.name(), l.menuBorder.name(),
-         l.menuText.name(), Gradient(l.pressedTop, l.pressedBottom), l.pressedBorder.name());
+         l.menuText.name(), Gradient(l.pressedTop, l.pressedBottom), l.pressedBorder.name(), l.pressedText.name());
     }
 
     if (nDesign == Office2003) {

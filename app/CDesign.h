@@ -34,7 +34,7 @@ public:
         QColor barTop, barBottom, barBorder, barText, barSeparator;
         // A button or menu-bar item under the mouse, and one held down or checked.
         QColor hotTop, hotBottom, hotBorder, hotText;
-        QColor pressedTop, pressedBottom, pressedBorder;
+        QColor pressedTop, pressedBottom, pressedBorder, pressedText;
         // Drop-down menus.
         QColor menu, menuBorder, menuText, menuDisabledText, menuSeparator;
         QColor menuSelTop, menuSelBottom, menuSelBorder, menuSelText;
