@@ -383,14 +383,16 @@ void CMainFrame::changeEvent(QEvent* pEvent)
         m_systemPalette = palette();
     if (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange)
         SizeLockPanes();
-    if (pEvent->type() == QEvent::ApplicationPaletteChange) {
-        m_systemPalette = QGuiApplication::palette();
-        ApplyDesign(true);
-        ApplyMenuEffects();
-        for (CChildFrame* pFrame : ChildFrames())
-            pFrame->ApplyEffects();
-    }
     QMainWindow::changeEvent(pEvent);
+}
+
+void CMainFrame::OnSystemPaletteChanged()
+{
+    m_systemPalette = QGuiApplication::palette();
+    ApplyDesign(true);
+    ApplyMenuEffects();
+    for (CChildFrame* pFrame : ChildFrames())
+        pFrame->ApplyEffects();
 }
 
 int CMainFrame::GetRefreshInterval() const
@@ -512,6 +514,13 @@ void CMainFrame::dropEvent(QDropEvent* pEvent)
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     const QEvent::Type type = pEvent->type();
+    // A change of the system's colours reaches the application, not this window, which has a palette
+    // of its own: the design follows a system that turns dark or light.
+    if (type == QEvent::ApplicationPaletteChange) {
+        if (pWatched == qApp)
+            OnSystemPaletteChanged();
+        return false;
+    }
     if (type == QEvent::KeyRelease) {
         const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
         if (nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock)

@@ -90,6 +90,7 @@ private:
     void SaveBarState();
     void LoadBarState();
     void ApplyMenuEffects();
+    void OnSystemPaletteChanged();
 
     CCmdTarget* m_pAppTarget = nullptr;
     CCommandRouter* m_pRouter = nullptr;

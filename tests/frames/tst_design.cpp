@@ -313,6 +313,45 @@ private slots:
         QApplication::setPalette(previous);
         QVERIFY(sinks.messages.isEmpty());
     }
+
+    void followsTheSystemPalette()
+    {
+        const QPalette previous = QGuiApplication::palette();
+        QApplication::setPalette(SystemPalette(false));
+        QVERIFY(CSettings().SetDesign(CDesign::Office2003));
+        CRecordingSinks sinks;
+        CReaderDoc document;
+        QVERIFY(document.OnOpenDocument(m_fixture.Database(u"palette.zdb"_s)));
+        {
+            CMainFrame frame(nullptr, m_fixture.ProgramFolder());
+            frame.resize(900, 600);
+            frame.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            CChildFrame* pChild = frame.CreateChildFrame(&document);
+            QDockWidget* pContents = pChild->GetPane(CChildFrame::IDP_CONTENTS);
+            QTRY_VERIFY(pContents->isVisible() && pContents->width() > 100);
+            auto statusColor = [&frame] {
+                const QImage status = frame.statusBar()->grab().toImage();
+                return status.pixelColor(status.width() / 2, status.height() / 2);
+            };
+            auto captionColor = [pContents] {
+                const QImage pane = pContents->grab().toImage();
+                return pane.pixelColor(pane.width() / 2, 5);
+            };
+            for (bool bDark : {false, true, false}) {
+                // The system turns dark (or light again) while the program runs: both windows follow.
+                QApplication::setPalette(SystemPalette(bDark));
+                const CDesign::CLook look = CDesign::Look(CDesign::Office2003, bDark);
+                QTRY_VERIFY2(Near(statusColor(), Middle(look.statusTop, look.statusBottom), 24),
+                             qPrintable(statusColor().name()));
+                QTRY_VERIFY2(Near(captionColor(), Middle(look.captionTop, look.captionBottom), 32),
+                             qPrintable(captionColor().name()));
+            }
+            document.OnCloseDocument();
+        }
+        QApplication::setPalette(previous);
+        QVERIFY(sinks.messages.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestDesign)
