@@ -150,7 +150,7 @@ CDesign::CLook LightLook(int nDesign)
     if (!l.frame.isValid())
         l.frame = l.frameEdge = l.window;
     l.pressedText = l.hotText;
-    l.windowText = l.paneText = C(0x000000);
+    l.windowText = C(0x000000);
     l.accentText = C(0xFFFFFF);
     return l;
 }
@@ -233,14 +233,16 @@ CDesign::CLook DarkLook(int nDesign)
     d.registerBack = s(l.registerBack).darker(115);
     d.statusTop = s(l.statusTop), d.statusBottom = s(l.statusBottom), d.statusBorder = s(l.statusBorder);
     d.statusText = light;
-    d.window = s(l.window), d.windowText = light, d.paneText = light;
+    d.window = s(l.window), d.windowText = light;
     d.frame = s(l.frame), d.frameEdge = s(l.frameEdge).lighter(140);
 
     // The marks keep their colour: captions, hot and pressed buttons, menu selection, tab accent.
-    if (nDesign == CDesign::Office2000 || nDesign == CDesign::OfficeXP) {
-        // Where light and dark looks share a plain grey, the dark one is a grey too.
-        d.hotTop = l.bBevel ? d.barTop : DarkMark(l.hotTop),
-        d.hotBottom = l.bBevel ? d.barBottom : DarkMark(l.hotBottom);
+    if (l.bBevel) {
+        // The raised edge marks the hot button of the bevelled look, not a colour.
+        d.hotTop = d.barTop, d.hotBottom = d.barBottom;
+    } else if (nDesign == CDesign::OfficeXP) {
+        // The flat look's pale blue, darkened like its selection.
+        d.hotTop = DarkMark(l.hotTop), d.hotBottom = DarkMark(l.hotBottom);
     } else {
         // Hot buttons stay bright enough to carry dark text, as they did in the black scheme.
         d.hotTop = DarkHot(l.hotTop), d.hotBottom = DarkHot(l.hotBottom);

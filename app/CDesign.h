@@ -38,9 +38,8 @@ public:
         // Drop-down menus.
         QColor menu, menuBorder, menuText, menuDisabledText, menuSeparator;
         QColor menuSelTop, menuSelBottom, menuSelBorder, menuSelText;
-        // Captions of the docking panes and the content under them.
+        // Captions of the docking panes.
         QColor captionTop, captionBottom, captionBorder, captionText;
-        QColor paneText;
         // Tabs: of tabbed panes and of the database register.
         QColor tabTop, tabBottom, tabBorder, tabText;
         QColor tabSelTop, tabSelBottom, tabSelText, tabSelAccent;
