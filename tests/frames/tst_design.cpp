@@ -3,6 +3,7 @@
 
 #include "app/CDesign.h"
 #include "database/CReaderDoc.h"
+#include "frames/CBanner.h"
 #include "frames/CChildFrame.h"
 #include "frames/CMainFrame.h"
 #include "frames/CTabClientWnd.h"
@@ -301,6 +302,15 @@ private slots:
             const QColor captionColor = pane.pixelColor(pane.width() / 2, 5);
             QVERIFY2(Near(captionColor, Middle(look.captionTop, look.captionBottom), 32),
                      qPrintable(captionColor.name()));
+
+            if (design == CDesign::Office2007) {
+                // Between the banner and the register lies the frame of the 2007 look.
+                const QImage area = frame.centralWidget()->grab().toImage();
+                const QColor frameColor = area.pixelColor(frame.Banner()->geometry().right() + 2, area.height() / 2);
+                QVERIFY2(Near(frameColor, look.frame, 8), qPrintable(frameColor.name()));
+            } else {
+                QCOMPARE(frame.Register()->geometry().left(), frame.Banner()->geometry().right() + 1);
+            }
 
             auto* pRegisterTabs = frame.Register()->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
             QVERIFY(pRegisterTabs);
