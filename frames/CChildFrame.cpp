@@ -83,7 +83,7 @@ protected:
             });
         } else if (pWatched == m_pBottom) {
             QTimer::singleShot(0, this, [this] {
-                if (!m_pBottom->isFloating())
+                if (!m_pBottom->isFloating() && m_pWindow->dockWidgetArea(m_pBottom) == Qt::BottomDockWidgetArea)
                     m_pWindow->resizeDocks({m_pBottom}, {DefaultBottomHeight}, Qt::Vertical);
             });
         }
