@@ -7,15 +7,53 @@
 #include "database/CPasswordPrompt.h"
 #include "frames/CMainFrame.h"
 
+#include "frames/CCommandRouter.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The documentation's screenshots are taken from the running program (scripts/screenshots): with
+// ZETTRA_GRAB set to a PNG file name, the program carries out the command ids listed in
+// ZETTRA_GRAB_COMMANDS, waits ZETTRA_GRAB_DELAY milliseconds for everything to settle, saves the
+// main window's picture and ends.
+void ScheduleGrab(CMainFrame* pFrame)
+{
+    const QString strFile = qEnvironmentVariable("ZETTRA_GRAB");
+    if (strFile.isEmpty() || !pFrame)
+        return;
+    bool bOk = false;
+    int nDelay = qEnvironmentVariableIntValue("ZETTRA_GRAB_DELAY", &bOk);
+    if (!bOk)
+        nDelay = 1500;
+    const QStringList commands = qEnvironmentVariable("ZETTRA_GRAB_COMMANDS").split(u',', Qt::SkipEmptyParts);
+    QTimer::singleShot(nDelay / 2, pFrame, [pFrame, commands] {
+        for (const QString& strId : commands)
+            pFrame->Router()->Execute(strId.trimmed().toInt());
+    });
+    QTimer::singleShot(nDelay, pFrame, [pFrame, strFile] {
+        // The screen's own pixels where there is a screen (an X server), the widgets' rendering otherwise.
+        QPixmap picture;
+        if (QScreen* pScreen = pFrame->screen())
+            picture = pScreen->grabWindow(pFrame->winId());
+        if (picture.isNull())
+            picture = pFrame->grab();
+        const bool bSaved = picture.save(strFile, "PNG");
+        QCoreApplication::exit(bSaved ? 0 : 1);
+    });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -58,6 +96,7 @@ int main(int argc, char* argv[])
         return 1;
     messageSink.SetOwner(reader.MainFrame());
     passwordPrompt.SetOwner(reader.MainFrame());
+    ScheduleGrab(reader.MainFrame());
     const int nResult = QApplication::exec();
     CMessageBox::SetSink(nullptr);
     CPasswordPrompt::SetSink(nullptr);

@@ -9,7 +9,9 @@
 
 // The id → object index of a whole database (entries, attachments). Open addressing over a table of
 // pointers, keyed by the objects' own m_strId: one pointer per slot instead of a node per object,
-// which halves the memory an index of 100,000 entries needs. Lookup compares ids exactly.
+// which halves the memory an index of 100,000 entries needs. Lookup compares ids exactly. The table
+// fills up to 80 %: the stored hash bits keep the longer probe runs cheap, and 100,000 ids then fit
+// into 131,072 slots instead of twice as many.
 // Does not own the objects.
 template<class T>
 class CIdHash
@@ -43,7 +45,7 @@ public:
     // Stores the object under its id; returns the object that had that id before, or null.
     T* insert(T* pObject)
     {
-        if ((m_nCount + 1) * 4 > qsizetype(m_nCapacity) * 3)
+        if ((m_nCount + 1) * 5 > qsizetype(m_nCapacity) * 4)
             Rehash(std::max<std::size_t>(16, m_nCapacity * 2));
         const std::size_t nHash = Hash(pObject->m_strId);
         for (std::size_t i = nHash & m_nMask;; i = (i + 1) & m_nMask) {
@@ -153,7 +155,7 @@ private:
     static std::size_t CapacityFor(qsizetype nCount)
     {
         std::size_t n = 16;
-        while (qsizetype(n) * 3 < nCount * 4)
+        while (qsizetype(n) * 4 < nCount * 5)
             n *= 2;
         return n;
     }

@@ -9,6 +9,7 @@
 #include "frames/CContentsView.h"
 #include "frames/CEmptyView.h"
 #include "frames/CFolderView.h"
+#include "frames/CPaneTabIcons.h"
 #include "frames/CPropertiesView.h"
 #include "resources/CImages.h"
 #include "resources/CStringTable.h"
@@ -20,6 +21,7 @@
 #include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QStyleHints>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace CommandId;
@@ -39,6 +41,63 @@ constexpr CPaneInfo Panes[4] = {
     {CChildFrame::IDP_SEARCH, 106, ID_VIEW_SEARCH, u"PaneSearch"},
     {CChildFrame::IDP_PROPERTIES, 107, ID_VIEW_PROPERTIES, u"PaneProperties"},
     {CChildFrame::IDP_ATTACHMENTS, 108, ID_VIEW_ATTACHMENTS, u"PaneAttachments"},
+};
+
+// Pane sizes of the default arrangement: the width of the left panes, the height of the bottom one.
+constexpr int DefaultLeftWidth = 256;
+constexpr int DefaultBottomHeight = 256;
+
+// Pane sizes only hold once the window has a size of its own; given earlier, they are squeezed into
+// the window's size before it stands in the register. So the sizes are given when the window is
+// first shown: the default ones, and to the bottom pane, closed at first, when it is first opened; or,
+// for a saved arrangement, the arrangement once more.
+class CInitialPaneSizes : public QObject
+{
+public:
+    CInitialPaneSizes(QMainWindow* pWindow, QDockWidget* pLeft, QDockWidget* pBottom)
+        : QObject(pWindow)
+        , m_pWindow(pWindow)
+        , m_pLeft(pLeft)
+        , m_pBottom(pBottom)
+    {
+        pWindow->installEventFilter(this);
+        pBottom->installEventFilter(this);
+    }
+
+    void UseSavedState(const QByteArray& state)
+    {
+        m_savedState = state;
+        m_pBottom->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::Show)
+            return false;
+        pWatched->removeEventFilter(this);
+        // After the layout that the showing asked for has run.
+        if (pWatched == m_pWindow) {
+            QTimer::singleShot(0, this, [this] {
+                if (!m_savedState.isEmpty())
+                    m_pWindow->restoreState(m_savedState);
+                else if (!m_pLeft->isFloating())
+                    m_pWindow->resizeDocks({m_pLeft}, {DefaultLeftWidth}, Qt::Horizontal);
+            });
+        } else if (pWatched == m_pBottom) {
+            QTimer::singleShot(0, this, [this] {
+                if (!m_pBottom->isFloating() && m_pWindow->dockWidgetArea(m_pBottom) == Qt::BottomDockWidgetArea)
+                    m_pWindow->resizeDocks({m_pBottom}, {DefaultBottomHeight}, Qt::Vertical);
+            });
+        }
+        return false;
+    }
+
+private:
+    QMainWindow* m_pWindow;
+    QDockWidget* m_pLeft;
+    QDockWidget* m_pBottom;
+    QByteArray m_savedState;
 };
 
 int PaneIndex(int nPaneId)
@@ -112,16 +171,19 @@ void CChildFrame::CreatePanes()
         pDock->setAllowedAreas(Qt::AllDockWidgetAreas);
         m_panes[i] = pDock;
     }
+    new CPaneTabIcons(this);
 }
 
 void CChildFrame::CreateDefaultLayout()
 {
+    // Docked in this order, the left panes run along the whole left edge and the bottom pane lies
+    // under the main view only.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, m_panes[3]);
     addDockWidget(Qt::LeftDockWidgetArea, m_panes[0]);
     tabifyDockWidget(m_panes[0], m_panes[1]);
     tabifyDockWidget(m_panes[1], m_panes[2]);
-    resizeDocks({m_panes[0]}, {256}, Qt::Horizontal);
-    resizeDocks({m_panes[3]}, {256}, Qt::Vertical);
+    m_pInitialSizes = new CInitialPaneSizes(this, m_panes[0], m_panes[3]);
     m_panes[2]->hide();
     m_panes[3]->hide();
     m_panes[0]->show();
@@ -131,7 +193,11 @@ void CChildFrame::CreateDefaultLayout()
 bool CChildFrame::RestoreLayout()
 {
     const QByteArray state = CSettings().GetPaneLayout(QString::fromLatin1(LayoutName));
-    return !state.isEmpty() && restoreState(state);
+    const bool bRestored = !state.isEmpty() && restoreState(state);
+    // A saved arrangement brings its own sizes, which hold only once the window stands.
+    if (bRestored && m_pInitialSizes)
+        static_cast<CInitialPaneSizes*>(m_pInitialSizes.data())->UseSavedState(state);
+    return bRestored;
 }
 
 void CChildFrame::SaveLayout()
@@ -347,8 +413,8 @@ void CChildFrame::ApplyDesign(bool bRedraw)
 {
     const int nDesign = CDesign::GetDesign(false);
     setProperty("design", nDesign);
-    for (QDockWidget* pPane : m_panes)
-        pPane->setStyleSheet(CDesign::PaneStyleSheet(nDesign));
+    // One sheet for the whole window: the tab bars of tabbed panes belong to the window, not the panes.
+    setStyleSheet(CDesign::PaneStyleSheet(nDesign, QGuiApplication::palette()));
     if (bRedraw)
         update();
 }

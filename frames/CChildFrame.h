@@ -94,6 +94,7 @@ private:
     QPointer<CReaderDoc> m_pDocument;
     CHistoryList m_history;
     QDockWidget* m_panes[4] = {};
+    QPointer<QObject> m_pInitialSizes;
     QPointer<QWidget> m_pActivePaneView;
     bool m_bClosing = false;
 };

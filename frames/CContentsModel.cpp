@@ -35,7 +35,9 @@ CContentsModel::CNode* CContentsModel::NewNode(const CEntry& entry, CNode* pPare
     if (!m_free.empty()) {
         pNode = m_free.back();
         m_free.pop_back();
-        *pNode = CNode();
+        pNode->children = {};
+        pNode->bExpanded = false;
+        pNode->nRow = 0;
     } else {
         pNode = &m_nodes.emplace_back();
     }
@@ -55,7 +57,9 @@ void CContentsModel::FreeSubtree(CNode* pNode)
         stack.insert(stack.end(), p->children.begin(), p->children.end());
         if (m_index.value(p->m_strId) == p)
             m_index.remove(p->m_strId);
-        *p = CNode();
+        p->m_strId.clear();
+        p->children = {};
+        p->pParent = nullptr;
         m_free.push_back(p);
     }
 }
@@ -206,7 +210,7 @@ void CContentsModel::RemoveNode(CNode* pNode)
     }
     const int nRow = pNode->nRow;
     beginRemoveRows(IndexOf(pParent), nRow, nRow);
-    pParent->children.erase(pParent->children.begin() + nRow);
+    pParent->children.erase(std::size_t(nRow));
     for (std::size_t i = std::size_t(nRow); i < pParent->children.size(); ++i)
         pParent->children[i]->nRow = int(i);
     FreeSubtree(pNode);

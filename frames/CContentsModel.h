@@ -4,7 +4,10 @@
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class CCardDatabase;
@@ -22,10 +25,62 @@ class CContentsModel : public QAbstractItemModel
 public:
     static constexpr int EntryIdRole = Qt::UserRole;
 
+    // The children of a node: a vector without the third word a std::vector spends, 100,000 times over.
+    template<class T>
+    class CCompactList
+    {
+    public:
+        CCompactList() = default;
+        CCompactList(const CCompactList&) = delete;
+        CCompactList& operator=(const CCompactList&) = delete;
+        CCompactList(CCompactList&& other) noexcept { *this = std::move(other); }
+        CCompactList& operator=(CCompactList&& other) noexcept
+        {
+            m_pItems = std::move(other.m_pItems);
+            m_nSize = std::exchange(other.m_nSize, 0);
+            m_nCapacity = std::exchange(other.m_nCapacity, 0);
+            return *this;
+        }
+
+        std::size_t size() const { return m_nSize; }
+        bool empty() const { return m_nSize == 0; }
+        T& operator[](std::size_t i) { return m_pItems[i]; }
+        const T& operator[](std::size_t i) const { return m_pItems[i]; }
+        T* begin() { return m_pItems.get(); }
+        T* end() { return m_pItems.get() + m_nSize; }
+        const T* begin() const { return m_pItems.get(); }
+        const T* end() const { return m_pItems.get() + m_nSize; }
+        void reserve(std::size_t n)
+        {
+            if (n <= m_nCapacity)
+                return;
+            auto pItems = std::make_unique<T[]>(n);
+            std::copy(begin(), end(), pItems.get());
+            m_pItems = std::move(pItems);
+            m_nCapacity = quint32(n);
+        }
+        void push_back(T item)
+        {
+            if (m_nSize == m_nCapacity)
+                reserve(std::max<std::size_t>(4, std::size_t(m_nCapacity) * 2));
+            m_pItems[m_nSize++] = item;
+        }
+        void erase(std::size_t i)
+        {
+            std::copy(begin() + i + 1, end(), begin() + i);
+            --m_nSize;
+        }
+
+    private:
+        std::unique_ptr<T[]> m_pItems;
+        quint32 m_nSize = 0;
+        quint32 m_nCapacity = 0;
+    };
+
     struct CNode
     {
         QString m_strId;
-        std::vector<CNode*> children;
+        CCompactList<CNode*> children;
         CNode* pParent = nullptr;
         int nRow = 0;
         bool bExpanded = false;

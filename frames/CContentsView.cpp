@@ -32,6 +32,21 @@ protected:
     }
 };
 
+// The tree control, able to open many items at once: while a layout is pending, opening an item only
+// records it, and the one layout afterwards places everything.
+class CTreeCtrl : public QTreeView
+{
+public:
+    using QTreeView::QTreeView;
+
+    void ExpandItems(const QModelIndexList& indexes)
+    {
+        scheduleDelayedItemsLayout();
+        for (const QModelIndex& index : indexes)
+            expand(index);
+    }
+};
+
 // Switches a widget's drawing off for a bulk change and on again afterwards.
 class CNoRedraw
 {
@@ -55,7 +70,7 @@ private:
 
 CContentsView::CContentsView(CReaderDoc* pDocument, QWidget* pParent)
     : CPaneView(pDocument, pParent)
-    , m_pTree(new QTreeView(this))
+    , m_pTree(new CTreeCtrl(this))
     , m_pModel(new CContentsModel(this))
 {
     setObjectName(u"CContentsView"_s);
@@ -322,9 +337,20 @@ void CContentsView::OnExpand()
     if (!pSelected)
         return;
     const QModelIndex index = m_pModel->IndexOf(pSelected);
+    QModelIndexList closed;
+    std::vector<CNode*> pending {pSelected};
+    while (!pending.empty()) {
+        CNode* pNode = pending.back();
+        pending.pop_back();
+        if (pNode->children.empty())
+            continue;
+        if (!m_pTree->isExpanded(m_pModel->IndexOf(pNode)))
+            closed.append(m_pModel->IndexOf(pNode));
+        pending.insert(pending.end(), pNode->children.begin(), pNode->children.end());
+    }
     {
         CNoRedraw noRedraw(m_pTree);
-        m_pTree->expandRecursively(index);
+        static_cast<CTreeCtrl*>(m_pTree)->ExpandItems(closed);
     }
     m_pTree->viewport()->update();
     m_pTree->scrollTo(index);

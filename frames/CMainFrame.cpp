@@ -6,6 +6,7 @@
 #include "frames/CBanner.h"
 #include "frames/CChildFrame.h"
 #include "frames/CCommandRouter.h"
+#include "frames/CKeyLocks.h"
 #include "frames/CMenuBuilder.h"
 #include "frames/CTabClientWnd.h"
 #include "resources/CImages.h"
@@ -30,6 +31,12 @@ using namespace Qt::StringLiterals;
 using namespace CommandId;
 
 namespace {
+
+// String ids of the lock panes' texts ("UF", "NUM").
+constexpr int IDS_INDICATOR_CAPS = 59137;
+constexpr int IDS_INDICATOR_NUM = 59138;
+// How often the lock panes look at the keyboard, in milliseconds.
+constexpr int LockPollInterval = 250;
 
 // Bumped whenever the layout of the saved bar state changes; an older state is then ignored.
 constexpr int BarStateVersion = 1;
@@ -77,6 +84,7 @@ CMainFrame::CMainFrame(QWidget* pParent, const QString& strBannerFolder)
 
     CSettings settings;
     auto* pCentral = new QWidget(this);
+    pCentral->setObjectName(u"FrameArea"_s);
     auto* pLayout = new QHBoxLayout(pCentral);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
@@ -116,13 +124,44 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* pBar = statusBar();
     pBar->setObjectName(u"StatusBar"_s);
-    m_pCapsPane = new QLabel(CStringTable::LoadString(59137), pBar);
+    m_pCapsPane = new QLabel(pBar);
     m_pCapsPane->setObjectName(u"IndicatorCaps"_s);
-    m_pNumPane = new QLabel(CStringTable::LoadString(59138), pBar);
+    m_pNumPane = new QLabel(pBar);
     m_pNumPane->setObjectName(u"IndicatorNum"_s);
-    pBar->addPermanentWidget(m_pCapsPane);
-    pBar->addPermanentWidget(m_pNumPane);
+    for (QLabel* pPane : {m_pCapsPane, m_pNumPane}) {
+        pPane->setAlignment(Qt::AlignCenter);
+        pBar->addPermanentWidget(pPane);
+    }
     pBar->showMessage(CStringTable::LoadString(57345));
+    SizeLockPanes();
+    UpdateLockPanes();
+    // The locks can change in any window, this program's or another's: the panes look again now and then.
+    m_lockTimer.setObjectName(u"LockTimer"_s);
+    connect(&m_lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateLockPanes);
+    m_lockTimer.start(LockPollInterval);
+}
+
+void CMainFrame::SizeLockPanes()
+{
+    // Each pane keeps the width of its text whether it shows it or not, so that the status bar never
+    // shifts when a lock is switched.
+    if (!m_pCapsPane)
+        return;
+    const QFontMetrics metrics(m_pCapsPane->font());
+    m_pCapsPane->setMinimumWidth(metrics.horizontalAdvance(CStringTable::LoadString(IDS_INDICATOR_CAPS)) + 16);
+    m_pNumPane->setMinimumWidth(metrics.horizontalAdvance(CStringTable::LoadString(IDS_INDICATOR_NUM)) + 16);
+}
+
+void CMainFrame::UpdateLockPanes()
+{
+    const QString strCaps =
+        CKeyLocks::IsOn(CKeyLocks::EKey::CapsLock) ? CStringTable::LoadString(IDS_INDICATOR_CAPS) : QString();
+    const QString strNum =
+        CKeyLocks::IsOn(CKeyLocks::EKey::NumLock) ? CStringTable::LoadString(IDS_INDICATOR_NUM) : QString();
+    if (m_pCapsPane->text() != strCaps)
+        m_pCapsPane->setText(strCaps);
+    if (m_pNumPane->text() != strNum)
+        m_pNumPane->setText(strNum);
 }
 
 void CMainFrame::CreateCommandBars()
@@ -318,6 +357,8 @@ void CMainFrame::ApplyDesign(bool bRedraw)
     m_bFrameSkin = nDesign == CDesign::Office2007;
     const int nBorder = m_bFrameSkin ? 3 : 0;
     setContentsMargins(nBorder, 0, nBorder, nBorder);
+    if (QLayout* pLayout = centralWidget()->layout())
+        pLayout->setSpacing(nBorder);
     m_pRegister->setTabPosition(QTabWidget::East);
     for (CChildFrame* pFrame : ChildFrames())
         pFrame->ApplyDesign(bRedraw);
@@ -340,14 +381,18 @@ void CMainFrame::changeEvent(QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::PaletteChange && !testAttribute(Qt::WA_SetPalette))
         m_systemPalette = palette();
-    if (pEvent->type() == QEvent::ApplicationPaletteChange) {
-        m_systemPalette = QGuiApplication::palette();
-        ApplyDesign(true);
-        ApplyMenuEffects();
-        for (CChildFrame* pFrame : ChildFrames())
-            pFrame->ApplyEffects();
-    }
+    if (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange)
+        SizeLockPanes();
     QMainWindow::changeEvent(pEvent);
+}
+
+void CMainFrame::OnSystemPaletteChanged()
+{
+    m_systemPalette = QGuiApplication::palette();
+    ApplyDesign(true);
+    ApplyMenuEffects();
+    for (CChildFrame* pFrame : ChildFrames())
+        pFrame->ApplyEffects();
 }
 
 int CMainFrame::GetRefreshInterval() const
@@ -469,6 +514,19 @@ void CMainFrame::dropEvent(QDropEvent* pEvent)
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     const QEvent::Type type = pEvent->type();
+    // A change of the system's colours reaches the application, not this window, which has a palette
+    // of its own: the design follows a system that turns dark or light.
+    if (type == QEvent::ApplicationPaletteChange) {
+        if (pWatched == qApp)
+            OnSystemPaletteChanged();
+        return false;
+    }
+    if (type == QEvent::KeyRelease) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock)
+            UpdateLockPanes();
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
         return false;
     auto* pWidget = qobject_cast<QWidget*>(pWatched);

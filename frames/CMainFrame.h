@@ -62,6 +62,8 @@ public:
     // One tick of the refresh timer.
     void OnRefreshTimer();
     void UpdateCommandUI();
+    // Shows "UF" and "NUM" in the status bar while caps lock and num lock are on.
+    void UpdateLockPanes();
 
     bool OnCmdMsg(int nId, CCmdUI* pCmdUI) override;
 
@@ -81,12 +83,14 @@ private:
     void CreateCommandBars();
     QToolBar* CreateToolBar(int nToolbarId, int nTitleId, const QString& strName);
     void CreateStatusBar();
+    void SizeLockPanes();
     void SwitchMenu(int nMenuId);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
     bool OnOwnCmdMsg(int nId, CCmdUI* pCmdUI);
     void SaveBarState();
     void LoadBarState();
     void ApplyMenuEffects();
+    void OnSystemPaletteChanged();
 
     CCmdTarget* m_pAppTarget = nullptr;
     CCommandRouter* m_pRouter = nullptr;
@@ -101,6 +105,7 @@ private:
     QLabel* m_pCapsPane = nullptr;
     QLabel* m_pNumPane = nullptr;
     QTimer m_refreshTimer;
+    QTimer m_lockTimer;
     QPalette m_systemPalette;
     bool m_bFrameSkin = false;
 };

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTest>
 
 #include <memory>
@@ -55,6 +56,28 @@ private:
             names.append(pDock->objectName());
         names.sort();
         return names;
+    }
+
+    // The tab bar of the window that holds a tab with this title, and that tab's index.
+    static std::pair<QTabBar*, int> PaneTab(CChildFrame* pFrame, const QString& strTitle)
+    {
+        for (QTabBar* pTabBar : pFrame->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+            if (!pTabBar->isVisible())
+                continue;
+            for (int i = 0; i < pTabBar->count(); ++i) {
+                if (pTabBar->tabText(i) == strTitle)
+                    return {pTabBar, i};
+            }
+        }
+        return {nullptr, -1};
+    }
+
+    static QStringList TabTitles(QTabBar* pTabBar)
+    {
+        QStringList titles;
+        for (int i = 0; pTabBar && i < pTabBar->count(); ++i)
+            titles.append(pTabBar->tabText(i));
+        return titles;
     }
 
 private slots:
@@ -256,6 +279,97 @@ private slots:
         CChildFrame* pSecond = Open();
         QVERIFY(!pSecond->SubWindow()->isMaximized());
         QCOMPARE(m_pFrame->ActiveChildFrame(), pSecond);
+    }
+
+    void defaultSizesAndPlaces()
+    {
+        CChildFrame* pFrame = Open();
+        QDockWidget* pContents = pFrame->GetPane(CChildFrame::IDP_CONTENTS);
+        QDockWidget* pAttachments = pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS);
+        // The left panes are 256 pixels wide once the window stands.
+        QTRY_COMPARE(pContents->width(), 256);
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_ATTACHMENTS));
+        // "Anlagen" opens 256 pixels high under the main view; the left panes keep the whole left edge.
+        QTRY_COMPARE(pAttachments->height(), 256);
+        QCOMPARE(pContents->width(), 256);
+        const QRect rcContents = pContents->geometry();
+        const QRect rcAttachments = pAttachments->geometry();
+        QVERIFY(rcAttachments.left() > rcContents.right());
+        QVERIFY(rcAttachments.top() > pFrame->GetMainView()->geometry().bottom());
+    }
+
+    void allFourPanesAppear()
+    {
+        CChildFrame* pFrame = Open();
+        // In the default arrangement "Inhalt" and "Suchen" share the left edge as tabs, "Inhalt" in
+        // front; "Eigenschaften" and "Anlagen" are closed until asked for.
+        auto [pTabs, nContents] = PaneTab(pFrame, u"Inhalt"_s);
+        QVERIFY(pTabs);
+        QCOMPARE(TabTitles(pTabs), (QStringList {u"Inhalt"_s, u"Suchen"_s}));
+        QCOMPARE(pTabs->currentIndex(), nContents);
+
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_PROPERTIES));
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_ATTACHMENTS));
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_CONTENTS));
+        QTRY_VERIFY(PaneTab(pFrame, u"Eigenschaften"_s).first);
+        pTabs = PaneTab(pFrame, u"Inhalt"_s).first;
+        QCOMPARE(TabTitles(pTabs), (QStringList {u"Inhalt"_s, u"Suchen"_s, u"Eigenschaften"_s}));
+        QCOMPARE(pTabs->tabText(pTabs->currentIndex()), u"Inhalt"_s);
+        for (int nPaneId : {CChildFrame::IDP_CONTENTS, CChildFrame::IDP_SEARCH, CChildFrame::IDP_PROPERTIES,
+                            CChildFrame::IDP_ATTACHMENTS})
+            QVERIFY(pFrame->GetPane(nPaneId)->isVisible());
+        QVERIFY(!pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS)->visibleRegion().isEmpty());
+        QCOMPARE(pFrame->dockWidgetArea(pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS)), Qt::BottomDockWidgetArea);
+    }
+
+    void paneIconsOnTabs()
+    {
+        CChildFrame* pFrame = Open();
+        auto iconOf = [pFrame](const QString& strTitle) {
+            const auto [pTabs, nIndex] = PaneTab(pFrame, strTitle);
+            return pTabs ? pTabs->tabIcon(nIndex) : QIcon();
+        };
+        auto paneIcon = [pFrame](int nPaneId) {
+            return pFrame->GetPane(nPaneId)->windowIcon();
+        };
+        for (int nPaneId = CChildFrame::IDP_CONTENTS; nPaneId <= CChildFrame::IDP_ATTACHMENTS; ++nPaneId)
+            QVERIFY(!paneIcon(nPaneId).isNull());
+        QTRY_COMPARE(iconOf(u"Inhalt"_s).cacheKey(), paneIcon(CChildFrame::IDP_CONTENTS).cacheKey());
+        QCOMPARE(iconOf(u"Suchen"_s).cacheKey(), paneIcon(CChildFrame::IDP_SEARCH).cacheKey());
+
+        // A tab that comes later gets its icon too, and so does a group the reader makes.
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_PROPERTIES));
+        QTRY_COMPARE(iconOf(u"Eigenschaften"_s).cacheKey(), paneIcon(CChildFrame::IDP_PROPERTIES).cacheKey());
+        pFrame->tabifyDockWidget(pFrame->GetPane(CChildFrame::IDP_PROPERTIES),
+                                 pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS));
+        pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS)->show();
+        QTRY_COMPARE(iconOf(u"Anlagen"_s).cacheKey(), paneIcon(CChildFrame::IDP_ATTACHMENTS).cacheKey());
+        QCOMPARE(iconOf(u"Inhalt"_s).cacheKey(), paneIcon(CChildFrame::IDP_CONTENTS).cacheKey());
+
+        // The icons are painted: the tab in front differs from a tab bar without icons.
+        const auto [pTabs, nIndex] = PaneTab(pFrame, u"Inhalt"_s);
+        const QRect rcTab = pTabs->tabRect(nIndex);
+        const QImage withIcon = pTabs->grab(rcTab).toImage();
+        pTabs->setTabIcon(nIndex, QIcon());
+        // Painting puts it back before anything is shown without it.
+        pTabs->grab();
+        QCOMPARE(pTabs->tabIcon(nIndex).cacheKey(), paneIcon(CChildFrame::IDP_CONTENTS).cacheKey());
+        QCOMPARE(pTabs->grab(pTabs->tabRect(nIndex)).toImage(), withIcon);
+    }
+
+    void savedArrangementKeepsItsSizes()
+    {
+        CChildFrame* pFirst = Open();
+        QDockWidget* pContents = pFirst->GetPane(CChildFrame::IDP_CONTENTS);
+        QTRY_COMPARE(pContents->width(), 256);
+        pFirst->resizeDocks({pContents}, {180}, Qt::Horizontal);
+        QTRY_COMPARE(pContents->width(), 180);
+        QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_SAVE_LAYOUT));
+        CChildFrame* pSecond = Open();
+        QDockWidget* pSecondContents = pSecond->GetPane(CChildFrame::IDP_CONTENTS);
+        QTRY_VERIFY(pSecondContents->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(pSecondContents->width(), 180);
     }
 };
 

@@ -1,10 +1,23 @@
 // The visual designs: the choice of GetDesign for every kind of stored value and screen, and six
-// looks that differ from each other and stay readable on light and dark systems.
+// looks that differ from each other, stay readable on light and dark systems, and reach the windows.
 
 #include "app/CDesign.h"
+#include "database/CReaderDoc.h"
+#include "frames/CBanner.h"
+#include "frames/CChildFrame.h"
+#include "frames/CMainFrame.h"
+#include "frames/CTabClientWnd.h"
 #include "tests/frames/CFrameFixture.h"
+#include "tests/support/CRecordingSinks.h"
 
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -15,8 +28,48 @@ class TestDesign : public QObject
 private:
     CFrameFixture m_fixture;
 
+    static QPalette SystemPalette(bool bDark)
+    {
+        QPalette system;
+        system.setColor(QPalette::Window, bDark ? QColor(0x30, 0x30, 0x30) : QColor(0xF0, 0xF0, 0xF0));
+        system.setColor(QPalette::WindowText, bDark ? QColor(0xEE, 0xEE, 0xEE) : QColor(Qt::black));
+        system.setColor(QPalette::ButtonText, bDark ? QColor(0xEE, 0xEE, 0xEE) : QColor(Qt::black));
+        system.setColor(QPalette::Base, bDark ? QColor(0x20, 0x20, 0x20) : QColor(Qt::white));
+        system.setColor(QPalette::Text, bDark ? QColor(0xEE, 0xEE, 0xEE) : QColor(Qt::black));
+        return system;
+    }
+
+    // The contrast ratio of two colours as the web's accessibility guidelines measure it (1 to 21).
+    static double Contrast(const QColor& a, const QColor& b)
+    {
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    }
+
+    static QColor Middle(const QColor& a, const QColor& b)
+    {
+        return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+    }
+
+    static bool Near(const QColor& a, const QColor& b, int nTolerance)
+    {
+        return qAbs(a.red() - b.red()) <= nTolerance && qAbs(a.green() - b.green()) <= nTolerance
+            && qAbs(a.blue() - b.blue()) <= nTolerance;
+    }
+
 private slots:
-    void init() { m_fixture.FreshSettings(); }
+    void init()
+    {
+        CFrameFixture::FailOnWarnings();
+        m_fixture.FreshSettings();
+    }
 
     void resolve_data()
     {
@@ -105,6 +158,209 @@ private slots:
                 qAbs(palette.color(QPalette::Button).lightness() - palette.color(QPalette::ButtonText).lightness());
             QVERIFY2(nButton >= 128, qPrintable(u"design %1: button contrast %2"_s.arg(nDesign).arg(nButton)));
         }
+    }
+
+    void distinctLooks_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void distinctLooks()
+    {
+        QFETCH(bool, dark);
+        const QPalette system = SystemPalette(dark);
+        QSet<QString> palettes;
+        QSet<QString> bars;
+        QSet<QString> captions;
+        QSet<QString> hot;
+        QSet<QString> grids;
+        QSet<QString> paneSheets;
+        for (int nDesign = 11; nDesign <= 16; ++nDesign) {
+            const QPalette palette = CDesign::Palette(nDesign, system);
+            palettes.insert(palette.color(QPalette::Window).name() + palette.color(QPalette::Button).name()
+                            + palette.color(QPalette::Highlight).name());
+            const CDesign::CLook look = CDesign::Look(nDesign, dark);
+            bars.insert(look.barTop.name() + look.barBottom.name() + look.menuBarTop.name());
+            captions.insert(look.captionTop.name() + look.captionBottom.name() + look.captionText.name());
+            hot.insert(look.hotTop.name() + look.hotBottom.name() + look.hotBorder.name());
+            const CDesign::CGridColors grid = CDesign::GridColors(nDesign, system);
+            grids.insert(grid.category.name() + grid.lines.name() + grid.description.name());
+            paneSheets.insert(CDesign::PaneStyleSheet(nDesign, system));
+        }
+        // Every design has a palette, bars, captions, a property grid and pane sheet of its own.
+        QCOMPARE(palettes.size(), 6);
+        QCOMPARE(bars.size(), 6);
+        QCOMPARE(captions.size(), 6);
+        QCOMPARE(grids.size(), 6);
+        QCOMPARE(paneSheets.size(), 6);
+        // Two pairs share the pale blue hot button of their time (Office XP and Visual Studio 2005).
+        QVERIFY(hot.size() >= 5);
+        // A dark system gets dark bars, a light one light bars.
+        for (int nDesign = 11; nDesign <= 16; ++nDesign) {
+            const CDesign::CLook look = CDesign::Look(nDesign, dark);
+            QCOMPARE(look.barTop.lightness() < 128, dark);
+            QCOMPARE(look.window.lightness() < 128, dark);
+        }
+    }
+
+    void readableLooks_data()
+    {
+        QTest::addColumn<int>("design");
+        QTest::addColumn<bool>("dark");
+        for (int nDesign = 11; nDesign <= 16; ++nDesign) {
+            QTest::addRow("%d light", nDesign) << nDesign << false;
+            QTest::addRow("%d dark", nDesign) << nDesign << true;
+        }
+    }
+
+    void readableLooks()
+    {
+        QFETCH(int, design);
+        QFETCH(bool, dark);
+        const CDesign::CLook l = CDesign::Look(design, dark);
+        const CDesign::CGridColors grid = CDesign::GridColors(design, SystemPalette(dark));
+        struct CPair
+        {
+            const char* pszWhat;
+            QColor text;
+            QColor back;
+            double rMinimum;
+        };
+        // Text on every surface it is drawn on; bold captions may be a little softer.
+        const double rCaption = l.bBoldCaption ? 3.0 : 4.5;
+        const CPair pairs[] = {
+            {"menu bar", l.barText, l.menuBarTop, 4.5},
+            {"menu bar end", l.barText, l.menuBarBottom, 4.5},
+            {"toolbar", l.barText, l.barTop, 4.5},
+            {"toolbar end", l.barText, l.barBottom, 4.5},
+            {"hot button", l.hotText, l.hotTop, 4.5},
+            {"hot button end", l.hotText, l.hotBottom, 4.5},
+            {"pressed button", l.pressedText, l.pressedTop, 4.5},
+            {"pressed button end", l.pressedText, l.pressedBottom, 4.5},
+            {"menu", l.menuText, l.menu, 4.5},
+            {"menu selection", l.menuSelText, l.menuSelTop, 4.5},
+            {"menu selection end", l.menuSelText, l.menuSelBottom, 4.5},
+            {"disabled menu item", l.menuDisabledText, l.menu, 2.0},
+            {"caption", l.captionText, l.captionTop, rCaption},
+            {"caption end", l.captionText, l.captionBottom, rCaption},
+            {"tab", l.tabText, l.tabTop, 4.5},
+            {"tab end", l.tabText, l.tabBottom, 4.5},
+            {"front tab", l.tabSelText, l.tabSelTop, 4.5},
+            {"front tab end", l.tabSelText, l.tabSelBottom, 4.5},
+            {"status bar", l.statusText, l.statusTop, 4.5},
+            {"status bar end", l.statusText, l.statusBottom, 4.5},
+            {"window", l.windowText, l.window, 4.5},
+            {"selection", l.accentText, l.accent, 4.5},
+            {"grid category", grid.categoryText, grid.category, 4.5},
+            {"grid description", grid.descriptionText, grid.description, 4.5},
+        };
+        for (const CPair& pair : pairs) {
+            const double rContrast = Contrast(pair.text, pair.back);
+            QVERIFY2(
+                rContrast >= pair.rMinimum,
+                qPrintable(u"%1: %2 on %3, contrast %4"_s.arg(QString::fromLatin1(pair.pszWhat), pair.text.name(),
+                                                              pair.back.name(), QString::number(rContrast, 'f', 2))));
+        }
+    }
+
+    void designsReachTheWindows_data() { readableLooks_data(); }
+
+    void designsReachTheWindows()
+    {
+        QFETCH(int, design);
+        QFETCH(bool, dark);
+        const QPalette previous = QGuiApplication::palette();
+        QApplication::setPalette(SystemPalette(dark));
+        QVERIFY(CSettings().SetDesign(design));
+        CRecordingSinks sinks;
+        CReaderDoc document;
+        QVERIFY(document.OnOpenDocument(m_fixture.Database(u"design%1%2.zdb"_s.arg(design).arg(dark))));
+        {
+            CMainFrame frame(nullptr, m_fixture.ProgramFolder());
+            frame.resize(900, 600);
+            frame.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            CChildFrame* pChild = frame.CreateChildFrame(&document);
+            QCOMPARE(pChild->property("design").toInt(), design);
+            const CDesign::CLook look = CDesign::Look(design, dark);
+
+            // The bars, the status bar, the pane captions and the tab in front of the register are painted
+            // in the design's colours: the style sheets parse (a warning would fail the test) and apply.
+            const QImage status = frame.statusBar()->grab().toImage();
+            const QColor statusColor = status.pixelColor(status.width() / 2, status.height() / 2);
+            QVERIFY2(Near(statusColor, Middle(look.statusTop, look.statusBottom), 24), qPrintable(statusColor.name()));
+            auto* pToolBar = frame.findChild<QToolBar*>(u"Ansicht"_s);
+            const QImage bar = pToolBar->grab().toImage();
+            const QColor barColor = bar.pixelColor(bar.width() - 3, bar.height() / 2);
+            QVERIFY2(Near(barColor, Middle(look.barTop, look.barBottom), 24), qPrintable(barColor.name()));
+
+            QDockWidget* pContents = pChild->GetPane(CChildFrame::IDP_CONTENTS);
+            QTRY_VERIFY(pContents->isVisible() && pContents->width() > 100);
+            const QImage pane = pContents->grab().toImage();
+            const QColor captionColor = pane.pixelColor(pane.width() / 2, 5);
+            QVERIFY2(Near(captionColor, Middle(look.captionTop, look.captionBottom), 32),
+                     qPrintable(captionColor.name()));
+
+            if (design == CDesign::Office2007) {
+                // Between the banner and the register lies the frame of the 2007 look.
+                const QImage area = frame.centralWidget()->grab().toImage();
+                const QColor frameColor = area.pixelColor(frame.Banner()->geometry().right() + 2, area.height() / 2);
+                QVERIFY2(Near(frameColor, look.frame, 8), qPrintable(frameColor.name()));
+            } else {
+                QCOMPARE(frame.Register()->geometry().left(), frame.Banner()->geometry().right() + 1);
+            }
+
+            auto* pRegisterTabs = frame.Register()->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(pRegisterTabs);
+            const QRect rcTab = pRegisterTabs->tabRect(pRegisterTabs->currentIndex());
+            const QImage tabs = pRegisterTabs->grab(rcTab).toImage();
+            const QColor tabColor = tabs.pixelColor(tabs.width() / 2, 4);
+            QVERIFY2(Near(tabColor, Middle(look.tabSelTop, look.tabSelBottom), 40), qPrintable(tabColor.name()));
+            document.OnCloseDocument();
+        }
+        QApplication::setPalette(previous);
+        QVERIFY(sinks.messages.isEmpty());
+    }
+
+    void followsTheSystemPalette()
+    {
+        const QPalette previous = QGuiApplication::palette();
+        QApplication::setPalette(SystemPalette(false));
+        QVERIFY(CSettings().SetDesign(CDesign::Office2003));
+        CRecordingSinks sinks;
+        CReaderDoc document;
+        QVERIFY(document.OnOpenDocument(m_fixture.Database(u"palette.zdb"_s)));
+        {
+            CMainFrame frame(nullptr, m_fixture.ProgramFolder());
+            frame.resize(900, 600);
+            frame.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            CChildFrame* pChild = frame.CreateChildFrame(&document);
+            QDockWidget* pContents = pChild->GetPane(CChildFrame::IDP_CONTENTS);
+            QTRY_VERIFY(pContents->isVisible() && pContents->width() > 100);
+            auto statusColor = [&frame] {
+                const QImage status = frame.statusBar()->grab().toImage();
+                return status.pixelColor(status.width() / 2, status.height() / 2);
+            };
+            auto captionColor = [pContents] {
+                const QImage pane = pContents->grab().toImage();
+                return pane.pixelColor(pane.width() / 2, 5);
+            };
+            for (bool bDark : {false, true, false}) {
+                // The system turns dark (or light again) while the program runs: both windows follow.
+                QApplication::setPalette(SystemPalette(bDark));
+                const CDesign::CLook look = CDesign::Look(CDesign::Office2003, bDark);
+                QTRY_VERIFY2(Near(statusColor(), Middle(look.statusTop, look.statusBottom), 24),
+                             qPrintable(statusColor().name()));
+                QTRY_VERIFY2(Near(captionColor(), Middle(look.captionTop, look.captionBottom), 32),
+                             qPrintable(captionColor().name()));
+            }
+            document.OnCloseDocument();
+        }
+        QApplication::setPalette(previous);
+        QVERIFY(sinks.messages.isEmpty());
     }
 };
 

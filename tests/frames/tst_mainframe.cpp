@@ -7,6 +7,7 @@
 #include "frames/CChildFrame.h"
 #include "frames/CCommandRouter.h"
 #include "frames/CContentsView.h"
+#include "frames/CKeyLocks.h"
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
 #include "frames/CPaneView.h"
@@ -19,6 +20,7 @@
 #include "tests/support/CRecordingSinks.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -87,6 +89,7 @@ private slots:
 
     void cleanup()
     {
+        CKeyLocks::SetQuery({});
         m_pFrame.reset();
         m_documents.clear();
         m_pSinks.reset();
@@ -431,6 +434,40 @@ private slots:
         // A screen of few colours does not even look for it.
         m_pSinks->messages.clear();
         CBanner banner(nullptr, empty.path(), 8);
+        QVERIFY(m_pSinks->messages.isEmpty());
+    }
+
+    void lockPanesFollowTheKeyboard()
+    {
+        bool bCaps = false;
+        bool bNum = true;
+        CKeyLocks::SetQuery([&](CKeyLocks::EKey key) { return key == CKeyLocks::EKey::CapsLock ? bCaps : bNum; });
+        CMainFrame* pFrame = NewFrame();
+        pFrame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pFrame));
+        auto* pCaps = pFrame->statusBar()->findChild<QLabel*>(u"IndicatorCaps"_s);
+        auto* pNum = pFrame->statusBar()->findChild<QLabel*>(u"IndicatorNum"_s);
+        QVERIFY(pCaps && pNum);
+        QCOMPARE(pCaps->text(), QString());
+        QCOMPARE(pNum->text(), u"NUM"_s);
+        const QRect rcCaps = pCaps->geometry();
+        const QRect rcNum = pNum->geometry();
+        QVERIFY(rcCaps.width() > pCaps->fontMetrics().horizontalAdvance(u"UF"_s));
+
+        // Switched in another program, the locks show up a moment later.
+        bCaps = true;
+        bNum = false;
+        QTRY_COMPARE(pCaps->text(), u"UF"_s);
+        QTRY_COMPARE(pNum->text(), QString());
+        // The panes keep their places: the status bar does not shift.
+        QCOMPARE(pCaps->geometry(), rcCaps);
+        QCOMPARE(pNum->geometry(), rcNum);
+
+        // Switched here, at once when the key is let go.
+        bCaps = false;
+        QWidget* pFocus = pFrame->statusBar();
+        QTest::keyRelease(pFocus, Qt::Key_CapsLock);
+        QCOMPARE(pCaps->text(), QString());
         QVERIFY(m_pSinks->messages.isEmpty());
     }
 

@@ -239,6 +239,19 @@ private slots:
         QVERIFY(pFrame->m_pContentsView->GetTreeCtrl()->isExpanded(pFrame->m_pContentsView->FindItem(u"F"_s)));
     }
 
+    void mainViewThatCannotBeCreated()
+    {
+        CChildFrame* pFrame = Open();
+        QVERIFY(pFrame);
+        QWidget* pMain = pFrame->GetMainView();
+        // A class without a constructor the window can call: nothing changes.
+        QVERIFY(!pFrame->SwitchMainView(QWidget::staticMetaObject));
+        QCOMPARE(pFrame->GetMainView(), pMain);
+        QVERIFY(pFrame->SwitchMainView(CFolderView::staticMetaObject));
+        QCOMPARE(pFrame->GetMainView(), pMain);
+        QCOMPARE(pFrame->GetHistory().Entries(), QStringList {u"R"_s});
+    }
+
     void backForwardAndUp()
     {
         CChildFrame* pFrame = Open();

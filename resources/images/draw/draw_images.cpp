@@ -454,6 +454,24 @@ int main(int argc, char* argv[])
     });
     Save(QStringLiteral("pane203"), 16, [](QPainter& p) { Clip(p, QColor(0x8C, 0x96, 0xA5)); });
 
+    // Buttons of the pane captions, in a dark and a light ink for light and dark captions.
+    for (const auto& [pszName, ink] : {std::pair {"dark", Ink}, std::pair {"light", QColor(0xFF, 0xFF, 0xFF)}}) {
+        const QString strInk = QString::fromLatin1(pszName);
+        const QColor color = ink;
+        Save(QStringLiteral("caption_close_") + strInk, 10, [color](QPainter& p) {
+            p.setPen(Pen(color, 2.2));
+            p.drawLine(QPointF(4, 4), QPointF(12, 12));
+            p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        });
+        Save(QStringLiteral("caption_float_") + strInk, 10, [color](QPainter& p) {
+            p.setPen(Pen(color, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(6, 2.5, 7.5, 6.5));
+            p.setBrush(color);
+            p.drawRect(QRectF(2.5, 7, 7.5, 6.5));
+        });
+    }
+
     // The entry image strip.
     const auto Selected = [](QPainter& p) {
         p.setPen(Qt::NoPen);
