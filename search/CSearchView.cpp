@@ -63,7 +63,15 @@ CSearchView::CSearchView(CReaderDoc* pDocument, QWidget* pParent)
     setFocusProxy(m_pPhraseBox);
 }
 
-CSearchView::~CSearchView() = default;
+CSearchView::~CSearchView()
+{
+    // The controls go after this object is gone; the focus leaving the phrase box on the way makes the
+    // box report a choice, which must not reach a half-destroyed view.
+    for (QObject* pChild : findChildren<QObject*>()) {
+        pChild->disconnect(this);
+        pChild->removeEventFilter(this);
+    }
+}
 
 void CSearchView::CreateControls()
 {
@@ -360,6 +368,10 @@ void CSearchView::OnPhraseChanged()
 
 void CSearchView::OnPhraseChosen()
 {
+    // The box also reports a phrase of its list as chosen when the focus leaves it; only a choice the
+    // reader made in the box counts.
+    if (!m_pPhraseBox->hasFocus())
+        return;
     // The box shows the chosen phrase only after this signal; the search must see it.
     QMetaObject::invokeMethod(this, &CSearchView::OnPhraseChanged, Qt::QueuedConnection);
 }

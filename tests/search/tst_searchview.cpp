@@ -333,6 +333,8 @@ private slots:
         settings.SetIncremental(true);
         settings.SetTitlesOnly(false);
         const CPane pane = OpenPane();
+        QVERIFY(QTest::qWaitForWindowActive(pane.pView.get()));
+        pane.pPhrase->setFocus();
         const int nShown = CWaitCursor::ShownCount();
         pane.pPhrase->setCurrentIndex(1);
         emit pane.pPhrase->activated(1);
@@ -342,6 +344,31 @@ private slots:
         QCOMPARE(pane.Titles(), (QStringList {u"Bern"_s, u"Anna"_s}));
         QTest::qWait(20);
         QCOMPARE(CWaitCursor::ShownCount(), nShown + 1);
+    }
+
+    // Leaving the box with a phrase of the list in it is no choice from the list, and a view that goes
+    // while its box has the focus goes quietly.
+    void leavingThePhraseBoxIsNoChoice()
+    {
+        CSettings settings;
+        settings.SetPhrases({u"Anna"_s, u"Bern"_s});
+        settings.SetIncremental(true);
+        CPane pane = OpenPane();
+        QVERIFY(QTest::qWaitForWindowActive(pane.pView.get()));
+        pane.pPhrase->setFocus();
+        QVERIFY(pane.pPhrase->hasFocus());
+        pane.pPhrase->setEditText(u"Bern"_s);
+        const int nShown = CWaitCursor::ShownCount();
+        pane.pResults->setFocus();
+        QVERIFY(!pane.pPhrase->hasFocus());
+        QTest::qWait(20);
+        QCOMPARE(CWaitCursor::ShownCount(), nShown);
+
+        pane.pPhrase->setFocus();
+        QVERIFY(pane.pPhrase->hasFocus());
+        pane.pView.reset();
+        QTest::qWait(20);
+        QCOMPARE(CWaitCursor::ShownCount(), nShown);
     }
 
     void optionsAreStoredAndSearchWhenIncremental()
