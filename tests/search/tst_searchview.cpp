@@ -426,6 +426,13 @@ private slots:
         QCOMPARE(pane.pView->StatusText(), u"10 Einträge gefunden."_s);
         QVERIFY(pane.Model()->HasOverlay(1));
         QVERIFY(!pane.Model()->HasOverlay(2));
+        // Both are cards; only the attachment mark tells their icons apart.
+        auto icon = [&](int nRow) {
+            return pane.Model()->index(nRow, 0).data(Qt::DecorationRole).value<QIcon>();
+        };
+        QVERIFY(!icon(1).isNull());
+        QVERIFY(icon(1).cacheKey() != icon(2).cacheKey());
+        QCOMPARE(icon(2).cacheKey(), icon(3).cacheKey());
 
         // Another program deletes two cards, moves the attachment and adds a phrase to the history.
         CCardDbBuilder changed = TenCards({u"k3"_s, u"k4"_s});
