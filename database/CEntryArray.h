@@ -9,6 +9,9 @@ class CEntryArray : public QList<CEntry*>
 {
 public:
     using QList<CEntry*>::QList;
+    explicit CEntryArray(QList<CEntry*> entries)
+        : QList<CEntry*>(std::move(entries))
+    { }
 
     // Sorts by title, ignoring case (ä equals Ä), ascending. Not stable: entries whose titles compare
     // equal end up in no particular order.

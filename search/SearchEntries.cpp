@@ -97,7 +97,7 @@ bool SearchEntries(CCardDatabase& database, CSearchParam& param)
     const QStringList& terms = param.m_lstTerms;
 
     if (terms.isEmpty()) {
-        results.QList<CEntry*>::operator=(database.m_mapEntries.values());
+        results = CEntryArray(database.m_mapEntries.values());
         results.SortByTitle();
         return true;
     }
