@@ -361,9 +361,15 @@ private slots:
     {
         CChildFrame* pFirst = Open();
         QDockWidget* pContents = pFirst->GetPane(CChildFrame::IDP_CONTENTS);
+        // Let the window settle: it places its panes and selects the root once it is shown.
+        QTRY_COMPARE(pFirst->GetHistory().Entries().size(), 1);
         QTRY_COMPARE(pContents->width(), 256);
         pFirst->resizeDocks({pContents}, {180}, Qt::Horizontal);
         QTRY_COMPARE(pContents->width(), 180);
+        // Another kind of main view leaves the panes as they are.
+        QVERIFY(pFirst->GoToEntry(u"c"_s));
+        QTest::qWait(20);
+        QCOMPARE(pContents->width(), 180);
         QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_SAVE_LAYOUT));
         CChildFrame* pSecond = Open();
         QDockWidget* pSecondContents = pSecond->GetPane(CChildFrame::IDP_CONTENTS);
