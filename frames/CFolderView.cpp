@@ -11,11 +11,13 @@
 #include <QActionGroup>
 #include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -38,20 +40,23 @@ constexpr CPresentationCommand PresentationCommands[] = {
     {ID_VIEW_DETAILS, CFolderView::Details},
 };
 
-// Tints the column the list is sorted by, as lists with a selected column do.
-class CSortColumnDelegate : public QStyledItemDelegate
+// Draws the rows of the folder list: in details, the column the list is sorted by gets a tint, as lists
+// with a selected column have; in every presentation a label that does not fit shows its full text in
+// a tip.
+class CFolderDelegate : public QStyledItemDelegate
 {
 public:
-    CSortColumnDelegate(const CFolderModel* pModel, QObject* pParent)
+    CFolderDelegate(const CFolderModel* pModel, bool bTintSortColumn, QObject* pParent)
         : QStyledItemDelegate(pParent)
         , m_pModel(pModel)
+        , m_bTintSortColumn(bTintSortColumn)
     { }
 
     void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int nKey = m_pModel->SortKey();
         const int nColumn = index.column();
-        if (nColumn >= 0 && nColumn < CFolderModel::ColumnCount
+        if (m_bTintSortColumn && nColumn >= 0 && nColumn < CFolderModel::ColumnCount
             && (CFolderModel::AscendingKey[nColumn] == nKey || CFolderModel::DescendingKey[nColumn] == nKey)) {
             QColor tint = option.palette.color(QPalette::Highlight);
             tint.setAlpha(24);
@@ -60,8 +65,29 @@ public:
         QStyledItemDelegate::paint(pPainter, option, index);
     }
 
+    bool helpEvent(QHelpEvent* pEvent, QAbstractItemView* pView, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (pEvent->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(pEvent, pView, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QStyle* pStyle = pView->style();
+        const QRect rcText = pStyle->subElementRect(QStyle::SE_ItemViewItemText, &item, pView);
+        const int nTextWidth = item.fontMetrics.horizontalAdvance(item.text);
+        const bool bCut = !item.text.isEmpty()
+            && (item.features.testFlag(QStyleOptionViewItem::WrapText) ? nTextWidth > rcText.width() * 2
+                                                                       : nTextWidth > rcText.width());
+        if (bCut)
+            QToolTip::showText(pEvent->globalPos(), item.text, pView->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
 private:
     const CFolderModel* m_pModel;
+    bool m_bTintSortColumn;
 };
 
 } // namespace
@@ -83,7 +109,7 @@ CFolderView::CFolderView(CReaderDoc* pDocument, QWidget* pParent)
     m_pDetails->setUniformRowHeights(true);
     m_pDetails->setAllColumnsShowFocus(true);
     m_pDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pDetails->setItemDelegate(new CSortColumnDelegate(m_pModel, m_pDetails));
+    m_pDetails->setItemDelegate(new CFolderDelegate(m_pModel, true, m_pDetails));
     QHeaderView* pHeader = m_pDetails->header();
     pHeader->setSectionsClickable(true);
     pHeader->setSectionsMovable(false);
@@ -99,6 +125,7 @@ CFolderView::CFolderView(CReaderDoc* pDocument, QWidget* pParent)
     m_pIcons->setMovement(QListView::Static);
     m_pIcons->setResizeMode(QListView::Adjust);
     m_pIcons->setUniformItemSizes(true);
+    m_pIcons->setItemDelegate(new CFolderDelegate(m_pModel, false, m_pIcons));
 
     for (QAbstractItemView* pList :
          {static_cast<QAbstractItemView*>(m_pDetails), static_cast<QAbstractItemView*>(m_pIcons)}) {

@@ -17,9 +17,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QListView>
 #include <QTest>
 #include <QTimeZone>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <memory>
@@ -147,6 +149,24 @@ private slots:
             QCOMPARE(clipped.pixmap(size, 1.0).size(), size);
             QVERIFY(clipped.pixmap(size, 1.0).toImage() != plain.pixmap(size, 1.0).toImage());
         }
+    }
+
+    void labelTips()
+    {
+        CFolderView* pView = View(Open());
+        QTreeView* pList = pView->GetDetailsCtrl();
+        auto tipAt = [pList](const QModelIndex& index) {
+            QToolTip::hideText();
+            const QPoint pt = pList->visualRect(index).center();
+            QHelpEvent event(QEvent::ToolTip, pt, pList->viewport()->mapToGlobal(pt));
+            QApplication::sendEvent(pList->viewport(), &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        const QModelIndex title = pView->GetModel()->index(0, 0);
+        QCOMPARE(tipAt(title), QString());
+        pList->setColumnWidth(0, 40);
+        QCOMPARE(tipAt(title), u"Alpha"_s);
+        QToolTip::hideText();
     }
 
     void headerCycle()
