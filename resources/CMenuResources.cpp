@@ -176,6 +176,20 @@ QList<CItem> CMenuResources::Menu(int nMenuId)
         return {Cmd(ID_FILE_CLOSE_ALL, u"&Alle schließen"_s)};
     case 146:
         return PrintMenu();
+    case 139:
+        // The context menus: of the folder list, of the card view and of the attachments.
+        return {
+            Popup(u"FOLDER"_s,
+                  {Cmd(ID_VIEW_LARGEICON, u"&Symbole"_s), Cmd(ID_VIEW_SMALLICON, u"&Kleine Symbole"_s),
+                   Cmd(ID_VIEW_LIST, u"&Liste"_s), Cmd(ID_VIEW_DETAILS, u"&Details"_s)}),
+            Popup(u"CARD"_s,
+                  {Cmd(ID_EDIT_COPY, u"&Kopieren"_s), Cmd(ID_EDIT_SELECT_ALL, u"&Alles markieren"_s), Sep(),
+                   Cmd(ID_WORD_WRAP, u"&Zeilenumbruch"_s)}),
+            Popup(u"ATTACHMENTS"_s,
+                  {Cmd(ID_ATTACHMENT_OPEN, u"&Öffnen"_s), Sep(), Cmd(ID_VIEW_LARGEICON, u"&Symbole"_s),
+                   Cmd(ID_VIEW_SMALLICON, u"&Kleine Symbole"_s), Cmd(ID_VIEW_LIST, u"&Liste"_s),
+                   Cmd(ID_VIEW_DETAILS, u"&Details"_s)}),
+        };
     default:
         return {};
     }

@@ -24,7 +24,8 @@ public:
         int nId;
     };
 
-    // The top-level popups of a menu resource (128, 129, 146 and the split-button menus 144, 145).
+    // The top-level popups of a menu resource (128, 129, 146, the split-button menus 144, 145 and the
+    // context menus 139).
     static QList<CItem> Menu(int nMenuId);
     // The buttons of a toolbar resource (128, 142); 0 is a separator.
     static QList<int> Toolbar(int nToolbarId);

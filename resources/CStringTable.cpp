@@ -126,6 +126,16 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
         {{101, 1}, u"OK"_s},
         {{101, 2}, u"Abbrechen"_s},
         {{101, 57670}, u"&Hilfe"_s},
+        // The find dialog of the card view.
+        {{1540, 0}, u"Suchen"_s},
+        {{1540, -1}, u"Suchen &nach:"_s},
+        {{1540, 1040}, u"Nur ganzes &Wort suchen"_s},
+        {{1540, 1041}, u"&Groß-/Kleinschreibung"_s},
+        {{1540, 1072}, u"Richtung"_s},
+        {{1540, 1056}, u"Nach &oben"_s},
+        {{1540, 1057}, u"Nach &unten"_s},
+        {{1540, 1}, u"&Weitersuchen"_s},
+        {{1540, 2}, u"Abbrechen"_s},
     };
     return table;
 }

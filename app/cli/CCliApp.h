@@ -22,5 +22,6 @@ private:
     int Card(const QStringList& arguments);
     int Props(const QStringList& arguments);
     int Rtf(const QStringList& arguments);
+    int Print(const QStringList& arguments);
     static void PrintHelp();
 };
