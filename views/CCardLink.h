@@ -32,10 +32,7 @@ public:
     // the control made on the double-click, counted from the line's first character.
     static CResult Find(QStringView line, int nSelStart, int nSelEnd);
 
-    static bool IsWhitespace(QChar ch)
-    {
-        return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
-    }
+    static bool IsWhitespace(QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
     // Whether the text begins with one of the link prefixes, ignoring the case of ASCII letters only.
     static bool HasLinkPrefix(QStringView text);
 };

@@ -83,8 +83,8 @@ bool CPrintDlgs::PageSetup(QWidget* pParent)
         return false;
 
     const QMarginsF chosen = pPrinter->pageLayout().margins(QPageLayout::Millimeter);
-    const QList<int> chosenHmm = {qRound(chosen.left() * 100), qRound(chosen.top() * 100),
-                                  qRound(chosen.right() * 100), qRound(chosen.bottom() * 100)};
+    const QList<int> chosenHmm = {qRound(chosen.left() * 100), qRound(chosen.top() * 100), qRound(chosen.right() * 100),
+                                  qRound(chosen.bottom() * 100)};
     CPageMargins::Write(CPageMargins::FromDialog(chosenHmm));
     SetAppPrinter(pPrinter.release());
     return true;

@@ -28,30 +28,30 @@ private slots:
         using A = CCardLink::EAction;
         const QString strDots = u"Siehe www.example.com/pfad/seite.html heute"_s;
         // The control's word selection stops at dots and slashes; any part opens the whole word.
-        QTest::newRow("www, middle part") << strDots << 10 << 17 << A::Open << u"www.example.com/pfad/seite.html"_s
-                                          << 6 << 37;
-        QTest::newRow("www, last part") << strDots << 32 << 37 << A::Open << u"www.example.com/pfad/seite.html"_s
-                                        << 6 << 37;
-        QTest::newRow("www, with trailing space") << strDots << 32 << 38 << A::Open
-                                                  << u"www.example.com/pfad/seite.html"_s << 6 << 37;
+        QTest::newRow("www, middle part")
+            << strDots << 10 << 17 << A::Open << u"www.example.com/pfad/seite.html"_s << 6 << 37;
+        QTest::newRow("www, last part") << strDots << 32 << 37 << A::Open << u"www.example.com/pfad/seite.html"_s << 6
+                                        << 37;
+        QTest::newRow("www, with trailing space")
+            << strDots << 32 << 38 << A::Open << u"www.example.com/pfad/seite.html"_s << 6 << 37;
         // Punctuation belongs to the link; a colon word before it does not.
-        QTest::newRow("bracket and full stop") << u"Adresse (siehe www.example.com). Ende"_s << 19 << 26 << A::Open
-                                               << u"www.example.com)."_s << 15 << 32;
+        QTest::newRow("bracket and full stop")
+            << u"Adresse (siehe www.example.com). Ende"_s << 19 << 26 << A::Open << u"www.example.com)."_s << 15 << 32;
         QTest::newRow("opening bracket") << u"(www.example.com)"_s << 5 << 12 << A::None << QString() << 0 << 0;
-        QTest::newRow("colon word before") << u"Web: http://example.com/a"_s << 12 << 19 << A::Open
-                                           << u"http://example.com/a"_s << 5 << 25;
+        QTest::newRow("colon word before")
+            << u"Web: http://example.com/a"_s << 12 << 19 << A::Open << u"http://example.com/a"_s << 5 << 25;
         QTest::newRow("tabs separate") << u"a\twww.x.de\tb"_s << 6 << 8 << A::Open << u"www.x.de"_s << 2 << 10;
         QTest::newRow("CR ends the line") << u"www.x.de\r"_s << 4 << 5 << A::Open << u"www.x.de"_s << 0 << 8;
-        QTest::newRow("no-break space does not separate") << u"www.x.de\u00a0Text"_s << 0 << 3 << A::Open
-                                                          << u"www.x.de\u00a0Text"_s << 0 << 13;
+        QTest::newRow("no-break space does not separate")
+            << u"www.x.de\u00a0Text"_s << 0 << 3 << A::Open << u"www.x.de\u00a0Text"_s << 0 << 13;
         // The prefixes, without regard to case.
-        QTest::newRow("HTTP:// in capitals") << u"HTTP://EXAMPLE.COM"_s << 7 << 14 << A::Open
-                                             << u"HTTP://EXAMPLE.COM"_s << 0 << 18;
+        QTest::newRow("HTTP:// in capitals")
+            << u"HTTP://EXAMPLE.COM"_s << 7 << 14 << A::Open << u"HTTP://EXAMPLE.COM"_s << 0 << 18;
         QTest::newRow("ftp: mixed case") << u"FtP:server/datei"_s << 0 << 3 << A::Open << u"FtP:server/datei"_s << 0
                                          << 16;
         QTest::newRow("https:") << u"https:x"_s << 0 << 5 << A::Open << u"https:x"_s << 0 << 7;
-        QTest::newRow("file:") << u"Datei: file:C:\\Daten\\a.txt"_s << 7 << 11 << A::Open
-                               << u"file:C:\\Daten\\a.txt"_s << 7 << 26;
+        QTest::newRow("file:") << u"Datei: file:C:\\Daten\\a.txt"_s << 7 << 11 << A::Open << u"file:C:\\Daten\\a.txt"_s
+                               << 7 << 26;
         QTest::newRow("www. alone") << u"WWW."_s << 0 << 3 << A::Open << u"WWW."_s << 0 << 4;
         QTest::newRow("http: without slashes") << u"http:example.com"_s << 0 << 4 << A::None << QString() << 0 << 0;
         QTest::newRow("ww. is too short") << u"ww.example.com"_s << 0 << 2 << A::None << QString() << 0 << 0;
@@ -61,8 +61,8 @@ private slots:
         // Mail addresses.
         QTest::newRow("plain mail address") << u"Mail: anna.schaefer@example.org."_s << 11 << 19 << A::Open
                                             << u"mailto:anna.schaefer@example.org."_s << 6 << 32;
-        QTest::newRow("mailto: unchanged") << u"mailto:anna@example.org"_s << 0 << 6 << A::Open
-                                           << u"mailto:anna@example.org"_s << 0 << 23;
+        QTest::newRow("mailto: unchanged")
+            << u"mailto:anna@example.org"_s << 0 << 6 << A::Open << u"mailto:anna@example.org"_s << 0 << 23;
         // Clicks between words and selections outside the line.
         QTest::newRow("whitespace only") << u"www.a.de  www.b.de"_s << 8 << 10 << A::None << QString() << 0 << 0;
         QTest::newRow("empty selection") << u"www.a.de"_s << 3 << 3 << A::None << QString() << 0 << 0;

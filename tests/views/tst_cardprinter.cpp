@@ -50,8 +50,8 @@ struct CPdfWord
 QList<CPdfWord> Words(const QString& strPdf, int nPage)
 {
     QProcess process;
-    process.start(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(nPage), u"-l"_s, QString::number(nPage),
-                                   strPdf, u"-"_s});
+    process.start(u"pdftotext"_s,
+                  {u"-bbox"_s, u"-f"_s, QString::number(nPage), u"-l"_s, QString::number(nPage), strPdf, u"-"_s});
     process.waitForFinished(60000);
     const QString strOut = QString::fromUtf8(process.readAllStandardOutput());
     static const QRegularExpression word(
