@@ -3,6 +3,7 @@
 #include "database/CWaitCursor.h"
 #include "database/rtf/CRtfReader.h"
 
+#include <QPointer>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -44,6 +45,23 @@ void CRichEditCtrlHelper::StreamIn(const QByteArray& text)
     for (qint64 n; (n = StreamCallback(buffer, sizeof buffer)) > 0;)
         streamed.append(buffer, qsizetype(n));
     s_pStreamText = nullptr;
-    CRtfReader::Read(streamed, m_pCtrl->document());
-    m_pCtrl->document()->setModified(false);
+    // The text is read into a document of its own, which the control then takes: read into the shown
+    // document, every insertion would also move the control's caret and the whole text would be laid out
+    // at once at the end, several times the time of the read. A document the control takes is laid out
+    // a screen first and the rest a step at a time, while the reader already sees the text.
+    QPointer<QTextDocument> pOld = m_pCtrl->document();
+    auto* pDocument = new QTextDocument(m_pCtrl);
+    pDocument->setUndoRedoEnabled(false);
+    if (pOld) {
+        pDocument->setDefaultFont(pOld->defaultFont());
+        pDocument->setDocumentMargin(pOld->documentMargin());
+        pDocument->setDefaultStyleSheet(pOld->defaultStyleSheet());
+        pDocument->setUseDesignMetrics(pOld->useDesignMetrics());
+    }
+    CRtfReader::Read(streamed, pDocument);
+    pDocument->setModified(false);
+    m_pCtrl->setDocument(pDocument);
+    // The control lets go of the documents it made itself; the ones made here go here.
+    if (pOld && pOld != pDocument && pOld->parent() == m_pCtrl)
+        delete pOld.data();
 }
