@@ -95,8 +95,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     std::printf("best of %d runs; view 1000 x 700 px, wrapping at the window\n", nRuns);
-    std::printf("%-10s %9s | %10s %10s %10s | %10s %8s | %14s\n", "card", "RTF KiB", "import ms", "fetch ms",
-                "show ms", "show-import", "goal", "full layout ms");
+    std::printf("%-10s %9s | %10s %10s %10s | %10s %8s | %14s\n", "card", "RTF KiB", "import ms", "fetch ms", "show ms",
+                "show-import", "goal", "full layout ms");
     // Before each timed run the view shows another card, so that every run replaces a text, and the
     // lazy layout of the last one has finished.
     auto reset = [&] {

@@ -12,6 +12,7 @@
 #include "views/CPrintDlgs.h"
 #include "views/CShellOpen.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -277,7 +278,7 @@ private slots:
         QFETCH(int, nAfterToggle);
         if (stored.isValid())
             CSettings().SetWordWrap(stored.toInt());
-        QVERIFY(Open({{u"c"_s, Lines(3)}}));
+        QVERIFY(Open({{u"c"_s, Lines(3)}, {u"lang"_s, Rtf(QByteArray("Ein langer Absatz ").repeated(30))}}));
         auto pView = MakeView();
         QVERIFY(pView);
         QCOMPARE(pView->GetWordWrap(), nMode);
@@ -299,6 +300,12 @@ private slots:
         QCOMPARE(pView->GetWordWrap(), nAfterToggle);
         QCOMPARE(CSettings().GetWordWrap(), nAfterToggle);
         QCOMPARE(pView->lineWrapMode(), expected[nAfterToggle]);
+
+        // The mode stays with the view from card to card: a long paragraph is one line or several.
+        QVERIFY(pView->ShowEntry(u"lang"_s));
+        const QTextBlock block = pView->document()->firstBlock();
+        pView->document()->documentLayout()->blockBoundingRect(block);
+        QCOMPARE(block.layout()->lineCount() > 1, nAfterToggle != 0);
     }
 
     void wordWrapOfTwoViews()
