@@ -60,6 +60,9 @@ void CRichEditCtrlHelper::StreamIn(const QByteArray& text)
     }
     CRtfReader::Read(streamed, pDocument);
     pDocument->setModified(false);
+    // Without a page size the control's first look at the document lays out nothing; the page size the
+    // control then gives it starts the layout a screen at a time.
+    pDocument->setPageSize(QSizeF(0, 0));
     m_pCtrl->setDocument(pDocument);
     // The control lets go of the documents it made itself; the ones made here go here.
     if (pOld && pOld != pDocument && pOld->parent() == m_pCtrl)
