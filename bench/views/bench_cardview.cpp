@@ -4,8 +4,9 @@
 // the same run and for the same bytes:
 //   import      CRtfReader::Read into a fresh QTextDocument (what the reader costs by itself);
 //   fetch       CCard::GetRichText from the database file;
-//   show        CCardView::ShowEntry until the view has painted its first screen (fetch, stream-in and
-//               the layout of what is visible);
+//   show        CCardView::ShowEntry until the view has painted its first screen (fetch, stream-in, the
+//               layout of what is visible and its painting); "extra" is show less import, the goal
+//               says at most half the import;
 //   full layout ShowEntry and the layout of the whole text (what scrolling to the end would cost).
 // Then prints the 1 MiB card to a PDF file with the default margins: time and page count.
 //
@@ -95,8 +96,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     std::printf("best of %d runs; view 1000 x 700 px, wrapping at the window\n", nRuns);
-    std::printf("%-10s %9s | %10s %10s %10s | %10s %8s | %14s\n", "card", "RTF KiB", "import ms", "fetch ms", "show ms",
-                "show-import", "goal", "full layout ms");
+    std::printf("%-10s %9s | %10s %10s %10s | %9s %10s %7s | %14s\n", "card", "RTF KiB", "import ms", "fetch ms",
+                "show ms", "extra ms", "extra", "goal", "full layout ms");
     // Before each timed run the view shows another card, so that every run replaces a text, and the
     // lazy layout of the last one has finished.
     auto reset = [&] {
@@ -129,8 +130,9 @@ int main(int argc, char** argv)
             view.document()->documentLayout()->blockBoundingRect(view.document()->lastBlock());
         });
         const double fExtra = (fShow - fImport) / fImport;
-        std::printf("%-10s %9.1f | %10.2f %10.2f %10.2f | %+10.0f%% %8s | %14.1f\n", aCases[i].pszName,
-                    rtf.size() / 1024.0, fImport, fFetch, fShow, fExtra * 100, fExtra <= 0.5 ? "met" : "missed", fFull);
+        std::printf("%-10s %9.1f | %10.2f %10.2f %10.2f | %9.2f %+9.0f%% %7s | %14.1f\n", aCases[i].pszName,
+                    rtf.size() / 1024.0, fImport, fFetch, fShow, fShow - fImport, fExtra * 100,
+                    fExtra <= 0.5 ? "met" : "missed", fFull);
         std::fflush(stdout);
     }
 
