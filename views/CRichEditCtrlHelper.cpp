@@ -3,7 +3,7 @@
 #include "database/CWaitCursor.h"
 #include "database/rtf/CRtfReader.h"
 
-#include <QPointer>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -45,26 +45,17 @@ void CRichEditCtrlHelper::StreamIn(const QByteArray& text)
     for (qint64 n; (n = StreamCallback(buffer, sizeof buffer)) > 0;)
         streamed.append(buffer, qsizetype(n));
     s_pStreamText = nullptr;
-    // The text is read into a document of its own, which the control then takes: read into the shown
-    // document, every insertion would also move the control's caret and the whole text would be laid out
-    // at once at the end, several times the time of the read. A document the control takes is laid out
-    // a screen first and the rest a step at a time, while the reader already sees the text.
-    QPointer<QTextDocument> pOld = m_pCtrl->document();
-    auto* pDocument = new QTextDocument(m_pCtrl);
-    pDocument->setUndoRedoEnabled(false);
-    if (pOld) {
-        pDocument->setDefaultFont(pOld->defaultFont());
-        pDocument->setDocumentMargin(pOld->documentMargin());
-        pDocument->setDefaultStyleSheet(pOld->defaultStyleSheet());
-        pDocument->setUseDesignMetrics(pOld->useDesignMetrics());
-    }
-    CRtfReader::Read(streamed, pDocument);
-    pDocument->setModified(false);
-    // Without a page size the control's first look at the document lays out nothing; the page size the
-    // control then gives it starts the layout a screen at a time.
+    // Two things would make the control lay out the whole text at the end of the read, several times the
+    // time of the read itself: a page size, and a caret that the insertions push along to the end (moving
+    // it back repaints the old caret and selection, which needs their layout). Without both, the page size
+    // given back afterwards lays out a first screen at once and the rest a step at a time, while the
+    // reader already sees the text; a control that is not shown lays out nothing yet.
+    QTextDocument* pDocument = m_pCtrl->document();
+    const QSizeF pageSize = pDocument->pageSize();
     pDocument->setPageSize(QSizeF(0, 0));
-    m_pCtrl->setDocument(pDocument);
-    // The control lets go of the documents it made itself; the ones made here go here.
-    if (pOld && pOld != pDocument && pOld->parent() == m_pCtrl)
-        delete pOld.data();
+    m_pCtrl->setTextCursor(QTextCursor());
+    CRtfReader::Read(streamed, pDocument);
+    pDocument->setPageSize(pageSize);
+    m_pCtrl->setTextCursor(QTextCursor(pDocument));
+    pDocument->setModified(false);
 }
