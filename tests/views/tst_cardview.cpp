@@ -3,8 +3,13 @@
 
 #include "app/CSettings.h"
 #include "database/CReaderDoc.h"
+#include "frames/CChildFrame.h"
 #include "frames/CCmdTarget.h"
+#include "frames/CCommandRouter.h"
+#include "frames/CContentsView.h"
+#include "frames/CMainFrame.h"
 #include "resources/CommandIds.h"
+#include "tests/frames/CFrameFixture.h"
 #include "tests/support/CCardDbBuilder.h"
 #include "tests/support/CRecordingSinks.h"
 #include "views/CCardView.h"
@@ -162,7 +167,7 @@ private slots:
 
     void cleanup()
     {
-        QVERIFY(m_pSinks->messages.isEmpty());
+        QVERIFY2(m_pSinks->messages.isEmpty(), qPrintable(m_pSinks->Texts().join(u'|')));
         m_pDocument.reset();
         m_pSinks.reset();
     }
@@ -556,6 +561,55 @@ private slots:
         QVERIFY(pView->document()->firstBlock().layout()->lineCount() > 1);
         QTest::mouseDClick(pView->viewport(), Qt::LeftButton, {}, PointAt(*pView, 20));
         QVERIFY(m_opened.isEmpty());
+    }
+
+    void inTheDatabaseWindow()
+    {
+        QVERIFY(Open({{u"c"_s, Rtf("Eins zwei drei\\par")}}));
+        CFrameFixture fixture; // a program folder with the banner picture
+        CMainFrame mainFrame(nullptr, fixture.ProgramFolder());
+        mainFrame.resize(1000, 700);
+        mainFrame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&mainFrame));
+        CChildFrame* pFrame = mainFrame.CreateChildFrame(m_pDocument.get());
+        auto* pView = new CCardView(m_pDocument.get(), pFrame);
+        pFrame->SetMainView(pView);
+        pView->OnInitialUpdate();
+        pView->ShowEntry(u"c"_s);
+        pView->setFocus();
+        QTRY_VERIFY(pView->hasFocus());
+        CCommandRouter* pRouter = mainFrame.Router();
+
+        // The commands reach the card view while it is the main view and no pane is active.
+        for (int nId : {ID_DB_PRINT, ID_FILE_PRINT_PREVIEW, ID_EDIT_SELECT_ALL, ID_WORD_WRAP}) {
+            CCmdUI state(nId);
+            QVERIFY(pRouter->Query(nId, state));
+            QVERIFY(state.m_bEnabled);
+        }
+        // The context menu's commands take the window's way to the view.
+        QTimer::singleShot(0, this, [&] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(pMenu);
+            QCOMPARE(pMenu->actions().size(), 4);
+            QCOMPARE(pMenu->actions()[1], pRouter->Action(ID_EDIT_SELECT_ALL));
+            pMenu->actions()[1]->trigger();
+            pMenu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                pView->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(pView->viewport(), &event);
+        QCOMPARE(pView->textCursor().selectedText(), u"Eins zwei drei"_s);
+
+        // With the contents pane active, printing is nobody's command.
+        mainFrame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainFrame));
+        pFrame->ShowPane(CChildFrame::IDP_CONTENTS);
+        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->m_pContentsView);
+        for (int nId : {ID_DB_PRINT, ID_FILE_PRINT_PREVIEW}) {
+            CCmdUI state(nId);
+            QVERIFY(!pRouter->Query(nId, state));
+        }
+        mainFrame.close();
     }
 
     void printWithDialog()
