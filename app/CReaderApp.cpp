@@ -7,6 +7,7 @@
 #include "frames/CMainFrame.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
+#include "views/CPrintDlgs.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -156,6 +157,9 @@ bool CReaderApp::OnCmdMsg(int nId, CCmdUI* pCmdUI)
         if (!pCmdUI && m_pMainFrame)
             m_pMainFrame->close();
         return true;
+    case ID_FILE_PAGE_SETUP:
+    case ID_FILE_PRINT_SETUP:
+        return CPrintDlgs::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
     default:
         return false;
     }

@@ -15,6 +15,7 @@
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
 #include "search/CSearchView.h"
+#include "views/CCardView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,15 +105,6 @@ int PaneIndex(int nPaneId)
 {
     const int nIndex = nPaneId - CChildFrame::IDP_CONTENTS;
     return nIndex >= 0 && nIndex < 4 ? nIndex : -1;
-}
-
-const QMetaObject& CardViewClass()
-{
-#if __has_include("views/CCardView.h")
-    return CCardView::staticMetaObject;
-#else
-    return CEmptyView::staticMetaObject;
-#endif
 }
 
 bool IsCloseCommand(int nId)
@@ -229,7 +221,7 @@ bool CChildFrame::OnCurrentEntryChanged(CEntry* pEntry)
 {
     const QMetaObject* pClass = &CEmptyView::staticMetaObject;
     if (dynamic_cast<CCard*>(pEntry))
-        pClass = &CardViewClass();
+        pClass = &CCardView::staticMetaObject;
     else if (dynamic_cast<CFolder*>(pEntry))
         pClass = &CFolderView::staticMetaObject;
     if (!SwitchMainView(*pClass))
@@ -275,6 +267,8 @@ bool CChildFrame::SwitchMainView(const QMetaObject& viewClass)
         // it leaves the document now and goes once its event is over.
         if (auto* pPaneView = qobject_cast<CPaneView*>(pOld))
             pPaneView->Detach();
+        else if (auto* pDocumentView = dynamic_cast<IDocumentView*>(pOld); pDocumentView && m_pDocument)
+            m_pDocument->RemoveView(pDocumentView);
         pOld->deleteLater();
     }
     return true;

@@ -140,6 +140,16 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
         {{130, 1008}, u"&Inkrementell"_s},
         {{130, 1009}, u"&Nur Titel"_s},
         {{130, 1000}, u"&Starten"_s},
+        // The find dialog of the card view.
+        {{1540, 0}, u"Suchen"_s},
+        {{1540, -1}, u"Suchen &nach:"_s},
+        {{1540, 1040}, u"Nur ganzes &Wort suchen"_s},
+        {{1540, 1041}, u"&Groß-/Kleinschreibung"_s},
+        {{1540, 1072}, u"Richtung"_s},
+        {{1540, 1056}, u"Nach &oben"_s},
+        {{1540, 1057}, u"Nach &unten"_s},
+        {{1540, 1}, u"&Weitersuchen"_s},
+        {{1540, 2}, u"Abbrechen"_s},
     };
     return table;
 }

@@ -10,9 +10,7 @@
 #include "search/CSearchParam.h"
 #include "search/CSearchResultModel.h"
 #include "search/SearchEntries.h"
-#if __has_include("views/CCardView.h")
 #include "views/CCardView.h"
-#endif
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -444,13 +442,8 @@ void CSearchView::MarkPhraseInCard(const QString& strPhrase)
 {
     // Folders and other views have nothing to mark. The phrase also becomes the card view's last
     // search text, so that "find next" goes on with it.
-#if __has_include("views/CCardView.h")
     if (auto* pCard = dynamic_cast<CCardView*>(m_pFrame ? m_pFrame->GetMainView() : nullptr))
         pCard->FindPhrase(strPhrase, false, false, true);
-#else
-    // The card view is not in this build yet.
-    Q_UNUSED(strPhrase);
-#endif
 }
 
 void CSearchView::SetStatusText(const QString& strText)

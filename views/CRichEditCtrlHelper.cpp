@@ -3,6 +3,7 @@
 #include "database/CWaitCursor.h"
 #include "database/rtf/CRtfReader.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -44,6 +45,17 @@ void CRichEditCtrlHelper::StreamIn(const QByteArray& text)
     for (qint64 n; (n = StreamCallback(buffer, sizeof buffer)) > 0;)
         streamed.append(buffer, qsizetype(n));
     s_pStreamText = nullptr;
-    CRtfReader::Read(streamed, m_pCtrl->document());
-    m_pCtrl->document()->setModified(false);
+    // Two things would make the control lay out the whole text at the end of the read, several times the
+    // time of the read itself: a page size, and a caret that the insertions push along to the end (moving
+    // it back repaints the old caret and selection, which needs their layout). Without both, the page size
+    // given back afterwards lays out a first screen at once and the rest a step at a time, while the
+    // reader already sees the text; a control that is not shown lays out nothing yet.
+    QTextDocument* pDocument = m_pCtrl->document();
+    const QSizeF pageSize = pDocument->pageSize();
+    pDocument->setPageSize(QSizeF(0, 0));
+    m_pCtrl->setTextCursor(QTextCursor());
+    CRtfReader::Read(streamed, pDocument);
+    pDocument->setPageSize(pageSize);
+    m_pCtrl->setTextCursor(QTextCursor(pDocument));
+    pDocument->setModified(false);
 }

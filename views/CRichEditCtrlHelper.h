@@ -15,7 +15,8 @@ public:
     explicit CRichEditCtrlHelper(QTextEdit* pCtrl);
     virtual ~CRichEditCtrlHelper();
 
-    // Replaces the control's content with the RTF in text and marks it unmodified.
+    // Replaces the control's content with the RTF in text, puts the caret at the start and marks the text
+    // unmodified. What is not on the screen is laid out afterwards, a step at a time.
     void StreamIn(const QByteArray& text);
 
     // The stream callback: copies up to nWanted bytes from the read position of the text being

@@ -13,9 +13,14 @@
 #include "database/rtf/CRtfReader.h"
 #include "search/CSearchParam.h"
 #include "search/SearchEntries.h"
+#include "views/CCardPrinter.h"
+#include "views/CPageMargins.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPdfWriter>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <optional>
@@ -159,6 +164,8 @@ void CCliApp::PrintHelp()
                 "  rtf FILE --text      the text of an RTF file (--html: as HTML)\n"
                 "  props FILE           print the properties Version, BaseDir and UId\n"
                 "  search FILE PHRASE   find entries by title and card text (--titles-only: by title)\n"
+                "  print FILE ID --pdf OUT\n"
+                "                       print a card into the PDF file OUT, with the reader's page margins\n"
                 "\n"
                 "Options:\n"
                 "  --password-file F    read the database password from the first line of F\n"
@@ -198,6 +205,8 @@ int CCliApp::Run(const QStringList& argumentsIn)
         return Rtf(arguments);
     if (strCommand == u"search"_s)
         return Search(arguments);
+    if (strCommand == u"print"_s)
+        return Print(arguments);
     PrintError(u"Unknown command '%1'. See zettra-cli --help."_s.arg(strCommand));
     return ExitUsage;
 }
@@ -390,5 +399,49 @@ int CCliApp::Search(const QStringList& argumentsIn)
                    .toUtf8();
     }
     WriteOut(out);
+    return ExitOk;
+}
+
+int CCliApp::Print(const QStringList& argumentsIn)
+{
+    QStringList arguments = argumentsIn;
+    bool bOk = true;
+    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
+    QString strOut;
+    const qsizetype nPdf = arguments.indexOf(u"--pdf"_s);
+    if (nPdf >= 0 && nPdf + 1 < arguments.size()) {
+        strOut = arguments[nPdf + 1];
+        arguments.remove(nPdf, 2);
+    }
+    if (!bOk || arguments.size() != 2 || strOut.isEmpty()) {
+        PrintError(u"Usage: zettra-cli print FILE ID --pdf OUT [--password-file F]"_s);
+        return ExitUsage;
+    }
+    CCardDatabase database;
+    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+        return nExit;
+    const auto* pCard = dynamic_cast<const CCard*>(database.FindEntry(arguments[1]));
+    if (!pCard) {
+        PrintError(u"The database has no card with the id '%1'."_s.arg(arguments[1]));
+        return ExitUsage;
+    }
+    // As in the window: a card without a text prints as one empty page.
+    QByteArray rtf;
+    pCard->GetRichText(rtf);
+    QTextDocument document;
+    CRtfReader::Read(rtf, &document);
+
+    QPdfWriter writer(strOut);
+    writer.setCreator(u"zettra-cli"_s);
+    writer.setTitle(pCard->m_strTitle);
+    writer.setPageSize(QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                                    : QPageSize::A4));
+    CCardPrinter printer(document, CPageMargins::Read());
+    const int nPages = printer.Layout(&writer);
+    if (!printer.Print(&writer)) {
+        PrintError(u"Cannot write '%1'."_s.arg(strOut));
+        return ExitFailure;
+    }
+    std::printf("%s: %d %s\n", QFile::encodeName(strOut).constData(), nPages, nPages == 1 ? "page" : "pages");
     return ExitOk;
 }

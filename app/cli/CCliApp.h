@@ -23,5 +23,6 @@ private:
     int Props(const QStringList& arguments);
     int Rtf(const QStringList& arguments);
     int Search(const QStringList& arguments);
+    int Print(const QStringList& arguments);
     static void PrintHelp();
 };

@@ -22,6 +22,9 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("ZETTRA_DEBUG"))
         qInstallMessageHandler(QuietMessages);
     QGuiApplication app(argc, argv);
+    // The reader's settings (print margins) are read from the reader's own place.
+    QCoreApplication::setOrganizationName(QStringLiteral("TALU"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zettra Reader 2005"));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     return CCliApp().Run(arguments);

@@ -1,10 +1,13 @@
 // zettra-cli tree, card and props on generated card databases.
 
+#include "app/CSettings.h"
 #include "resources/CStringTable.h"
 #include "tests/support/CCardDbBuilder.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,10 +27,13 @@ class TestCliCommands : public QObject
         QByteArray err;
     };
 
-    static CResult Run(const QStringList& arguments, const QString& strPassword = QString())
+    static CResult Run(const QStringList& arguments, const QString& strPassword = QString(),
+                       const QString& strConfigHome = QString())
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!strConfigHome.isEmpty())
+            env.insert(u"XDG_CONFIG_HOME"_s, strConfigHome);
         env.remove(u"ZETTRA_PASSWORD"_s);
         if (!strPassword.isEmpty())
             env.insert(u"ZETTRA_PASSWORD"_s, strPassword);
@@ -131,6 +137,48 @@ private slots:
         const CResult result = Run({u"props"_s, Write(db)});
         QCOMPARE(result.nExit, 0);
         QCOMPARE(result.out, QByteArray("Version=4.1\nUId={X}\n"));
+    }
+
+    void printToPdf()
+    {
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()
+            || QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+            QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the PDF");
+        QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 ";
+        for (int i = 1; i <= 120; ++i)
+            rtf += "Absatz " + QByteArray::number(i) + "\\par ";
+        rtf += '}';
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s).Card(u"k"_s, u"R"_s, u"Karte"_s).CardText(u"k"_s, rtf);
+        const QString strPath = Write(db);
+
+        // The reader's stored margins: two inches on the left, one at the top.
+        const QString strConfig = m_dir.filePath(u"config"_s);
+        QVERIFY(CSettings(strConfig + u"/TALU/Zettra Reader 2005.conf"_s).SetPageMargins({2880, 1440, 1417, 1133}));
+        const QString strPdf = m_dir.filePath(u"karte.pdf"_s);
+        CResult result = Run({u"print"_s, strPath, u"k"_s, u"--pdf"_s, strPdf}, QString(), strConfig);
+        QCOMPARE(result.nExit, 0);
+        const auto pages = QRegularExpression(u": (\\d+) pages\n$"_s).match(QString::fromLocal8Bit(result.out));
+        QVERIFY2(pages.hasMatch(), result.out.constData());
+        QVERIFY(pages.captured(1).toInt() >= 2);
+
+        QProcess info;
+        info.start(u"pdfinfo"_s, {strPdf});
+        QVERIFY(info.waitForFinished(60000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(u"Pages:\\s+%1\n"_s.arg(pages.captured(1)))));
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-bbox"_s, u"-l"_s, u"1"_s, strPdf, u"-"_s});
+        QVERIFY(text.waitForFinished(60000));
+        const auto first = QRegularExpression(u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>Absatz</word>"_s)
+                               .match(QString::fromUtf8(text.readAllStandardOutput()));
+        QVERIFY(first.hasMatch());
+        QCOMPARE(qRound(first.captured(1).toDouble()), 144);
+        QVERIFY(qAbs(first.captured(2).toDouble() - 72) < 4);
+
+        QCOMPARE(Run({u"print"_s, strPath, u"k"_s}).nExit, 1);
+        QCOMPARE(Run({u"print"_s, strPath, u"R"_s, u"--pdf"_s, strPdf}).nExit, 1);
+        QCOMPARE(Run({u"print"_s, strPath, u"k"_s, u"--pdf"_s, m_dir.filePath(u"fehlt/karte.pdf"_s)}).nExit, 2);
     }
 
     void failures()

@@ -17,6 +17,7 @@
 #include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
+#include "views/CCardView.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -213,7 +214,7 @@ private slots:
         // Folder to card replaces the view; card to card keeps it; card to folder brings a new folder list.
         QVERIFY(pFrame->GoToEntry(u"a1"_s));
         QPointer<QWidget> pCardView = pFrame->GetMainView();
-        QVERIFY(!qobject_cast<CFolderView*>(pCardView));
+        QVERIFY(qobject_cast<CCardView*>(pCardView));
         QVERIFY(pFrame->GoToEntry(u"c"_s));
         QCOMPARE(pFrame->GetMainView(), pCardView.data());
         QCOMPARE(pFrame->m_pPropertiesView->m_strEntryId, u"c"_s);

@@ -15,9 +15,7 @@
 #include "search/CSearchView.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
-#if __has_include("views/CCardView.h")
 #include "views/CCardView.h"
-#endif
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -527,12 +525,10 @@ private slots:
         QCOMPARE(pModel->EntryId(1), u"anna"_s);
         pResults->setCurrentIndex(pModel->index(1, 1));
         QCOMPARE(pContents->GetSelectedId(), u"anna"_s);
-#if __has_include("views/CCardView.h")
         // The phrase is marked in the card.
         auto* pCard = dynamic_cast<CCardView*>(pFrame->GetMainView());
         QVERIFY(pCard);
         QCOMPARE(pCard->textCursor().selectedText(), u"Bern"_s);
-#endif
 
         // A hit that is the current entry already leaves the tree alone.
         QSignalSpy treeChanges(pContents->GetTreeCtrl()->selectionModel(), &QItemSelectionModel::currentChanged);

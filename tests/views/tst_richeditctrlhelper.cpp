@@ -5,7 +5,9 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +45,28 @@ private slots:
         CRichEditCtrlHelper(&edit).StreamIn(text.left(text.size() - 2) + '}');
         QCOMPARE(CWaitCursor::ShownCount(), nShown);
         QCOMPARE(edit.toPlainText().size(), 1048576 - 8 - 1);
+    }
+
+    void laysOutTheFirstScreenFirst()
+    {
+        QTextEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QByteArray text = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 3000; ++i)
+            text += "Zeile " + QByteArray::number(i) + "\\par ";
+        text += '}';
+        edit.moveCursor(QTextCursor::End);
+        CRichEditCtrlHelper(&edit).StreamIn(text);
+        edit.viewport()->repaint();
+        QCOMPARE(edit.textCursor().position(), 0);
+        QVERIFY(edit.document()->firstBlock().layout()->lineCount() > 0);
+        // The end of the text waits until the reader has the first screen.
+        QTextBlock last = edit.document()->lastBlock();
+        QCOMPARE(last.text(), u"Zeile 2999"_s);
+        QCOMPARE(last.layout()->lineCount(), 0);
+        QTRY_VERIFY(edit.document()->lastBlock().layout()->lineCount() > 0);
     }
 
     void callbackOutsideAStreamingGivesNothing()
