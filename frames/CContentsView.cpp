@@ -5,6 +5,7 @@
 #include "database/CMessageBox.h"
 #include "database/CReaderDoc.h"
 #include "frames/CChildFrame.h"
+#include "frames/CHotTrackDelegate.h"
 #include "resources/CommandIds.h"
 
 #include <QHeaderView>
@@ -16,21 +17,6 @@ using namespace Qt::StringLiterals;
 using namespace CommandId;
 
 namespace {
-
-// Underlines the item under the mouse, so the tree reads like a list of links.
-class CHotTrackDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(pOption, index);
-        if (pOption->state & QStyle::State_MouseOver)
-            pOption->font.setUnderline(true);
-    }
-};
 
 // The tree control, able to open many items at once: while a layout is pending, opening an item only
 // records it, and the one layout afterwards places everything.

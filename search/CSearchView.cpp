@@ -5,6 +5,7 @@
 #include "database/CReaderDoc.h"
 #include "frames/CChildFrame.h"
 #include "frames/CContentsView.h"
+#include "frames/CHotTrackDelegate.h"
 #include "properties/CNumberFormat.h"
 #include "resources/CStringTable.h"
 #include "search/CSearchParam.h"
@@ -31,21 +32,6 @@ namespace {
 
 // Margin between the controls that follow the pane's size and its edges.
 constexpr int Margin = 6;
-
-// The hit under the mouse is underlined, as in a list that opens items with one click.
-class CHotTrackDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(pOption, index);
-        if (pOption->state & QStyle::State_MouseOver)
-            pOption->font.setUnderline(true);
-    }
-};
 
 } // namespace
 

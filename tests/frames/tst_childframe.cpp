@@ -13,7 +13,7 @@
 #include "resources/CommandIds.h"
 #include "search/CSearchView.h"
 #include "tests/frames/CCommandProbe.h"
-#include "tests/frames/CFrameFixture.h"
+#include "tests/frames/CWindowTestBase.h"
 #include "tests/support/CRecordingSinks.h"
 
 #include <QAction>
@@ -28,26 +28,14 @@
 using namespace Qt::StringLiterals;
 using namespace CommandId;
 
-class TestChildFrame : public QObject
+class TestChildFrame : public CWindowTestBase
 {
     Q_OBJECT
 
 private:
-    CFrameFixture m_fixture;
-    std::unique_ptr<CRecordingSinks> m_pSinks;
-    std::unique_ptr<CMainFrame> m_pFrame;
-    std::vector<std::unique_ptr<CReaderDoc>> m_documents;
     int m_nDatabases = 0;
 
-    CChildFrame* Open()
-    {
-        auto pDocument = std::make_unique<CReaderDoc>();
-        if (!pDocument->OnOpenDocument(m_fixture.Database(u"db%1.zdb"_s.arg(++m_nDatabases))))
-            return nullptr;
-        CChildFrame* pFrame = m_pFrame->CreateChildFrame(pDocument.get());
-        m_documents.push_back(std::move(pDocument));
-        return pFrame;
-    }
+    CChildFrame* Open() { return OpenWindow(m_fixture.Database(u"db%1.zdb"_s.arg(++m_nDatabases))); }
 
     static QStringList Tabs(CChildFrame* pFrame, int nPaneId)
     {
@@ -81,24 +69,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        CFrameFixture::FailOnWarnings();
-        m_fixture.FreshSettings();
-        m_pSinks = std::make_unique<CRecordingSinks>();
-        m_pFrame = std::make_unique<CMainFrame>(nullptr, m_fixture.ProgramFolder());
-        m_pFrame->resize(1000, 700);
-        m_pFrame->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
-    }
-
-    void cleanup()
-    {
-        m_pFrame.reset();
-        m_documents.clear();
-        QVERIFY(m_pSinks->messages.isEmpty());
-        m_pSinks.reset();
-    }
+    void init() { QVERIFY(InitWindow()); }
+    void cleanup() { QVERIFY(CleanupWindow()); }
 
     void panesAndViews()
     {

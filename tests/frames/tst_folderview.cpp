@@ -12,7 +12,7 @@
 #include "frames/CFolderView.h"
 #include "frames/CMainFrame.h"
 #include "resources/CommandIds.h"
-#include "tests/frames/CFrameFixture.h"
+#include "tests/frames/CWindowTestBase.h"
 #include "tests/support/CRecordingSinks.h"
 
 #include <QAbstractItemModelTester>
@@ -55,26 +55,18 @@ CCardDbBuilder Folder()
 
 } // namespace
 
-class TestFolderView : public QObject
+class TestFolderView : public CWindowTestBase
 {
     Q_OBJECT
 
 private:
-    CFrameFixture m_fixture;
-    std::unique_ptr<CRecordingSinks> m_pSinks;
-    std::unique_ptr<CMainFrame> m_pFrame;
-    std::vector<std::unique_ptr<CReaderDoc>> m_documents;
     int m_nDatabases = 0;
     QString m_strPath;
 
     CChildFrame* Open(const CCardDbBuilder& db = Folder())
     {
-        auto pDocument = std::make_unique<CReaderDoc>();
         m_strPath = m_fixture.Database(u"folder%1.zdb"_s.arg(++m_nDatabases), db);
-        if (!pDocument->OnOpenDocument(m_strPath))
-            return nullptr;
-        CChildFrame* pFrame = m_pFrame->CreateChildFrame(pDocument.get());
-        m_documents.push_back(std::move(pDocument));
+        CChildFrame* pFrame = OpenWindow(m_strPath);
         QCoreApplication::processEvents();
         return pFrame;
     }
@@ -92,24 +84,8 @@ private:
     static int StoredSortOrder() { return CSettings().GetInt(u"FolderView"_s, u"SortOrder"_s, -1); }
 
 private slots:
-    void init()
-    {
-        CFrameFixture::FailOnWarnings();
-        m_fixture.FreshSettings();
-        m_pSinks = std::make_unique<CRecordingSinks>();
-        m_pFrame = std::make_unique<CMainFrame>(nullptr, m_fixture.ProgramFolder());
-        m_pFrame->resize(1000, 700);
-        m_pFrame->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
-    }
-
-    void cleanup()
-    {
-        m_pFrame.reset();
-        m_documents.clear();
-        QVERIFY(m_pSinks->messages.isEmpty());
-        m_pSinks.reset();
-    }
+    void init() { QVERIFY(InitWindow()); }
+    void cleanup() { QVERIFY(CleanupWindow()); }
 
     void defaultsAndColumns()
     {
