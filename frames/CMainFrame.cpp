@@ -107,6 +107,11 @@ CMainFrame::CMainFrame(QWidget* pParent, const QString& strBannerFolder)
     connect(&m_refreshTimer, &QTimer::timeout, this, &CMainFrame::OnRefreshTimer);
     m_refreshTimer.start(GetRefreshInterval() * 1000);
 
+    m_commandUpdate.setObjectName(u"CommandUpdateTimer"_s);
+    m_commandUpdate.setSingleShot(true);
+    m_commandUpdate.setInterval(0);
+    connect(&m_commandUpdate, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+
     // The application keys reach whichever widget has the focus; the frame looks at them first.
     qApp->installEventFilter(this);
     UpdateCommandUI();
@@ -521,6 +526,10 @@ bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
             OnSystemPaletteChanged();
         return false;
     }
+    // What the reader does may change which commands apply (a step in the tree enables "Zurück"): the
+    // bars follow once the event is handled, as they would at idle time.
+    if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease || type == QEvent::FocusIn)
+        m_commandUpdate.start();
     if (type == QEvent::KeyRelease) {
         const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
         if (nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock)

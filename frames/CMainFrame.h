@@ -106,6 +106,8 @@ private:
     QLabel* m_pNumPane = nullptr;
     QTimer m_refreshTimer;
     QTimer m_lockTimer;
+    // Brings the bars' command states up to date once the reader's input has been handled.
+    QTimer m_commandUpdate;
     QPalette m_systemPalette;
     bool m_bFrameSkin = false;
 };

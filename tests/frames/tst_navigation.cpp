@@ -20,6 +20,7 @@
 #include "views/CCardView.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QPointer>
 #include <QTest>
 #include <QTreeView>
@@ -267,6 +268,20 @@ private slots:
         QVERIFY(!Enabled(ID_GO_UP));
         // Going up is a step like any other.
         QCOMPARE(pFrame->GetHistory().Entries(), (QStringList {u"R"_s, u"f2"_s, u"F"_s, u"R"_s}));
+    }
+
+    void barsFollowTheReader()
+    {
+        CChildFrame* pFrame = Open();
+        QVERIFY(pFrame);
+        QAction* pBack = m_pFrame->Router()->Action(ID_GO_BACK);
+        QTRY_VERIFY(!pBack->isEnabled());
+        // A click in the tree is a step: "Zurück" becomes available without any command having run.
+        QTreeView* pTree = pFrame->m_pContentsView->GetTreeCtrl();
+        const QRect rc = pTree->visualRect(pFrame->m_pContentsView->FindItem(u"c"_s));
+        QTest::mouseClick(pTree->viewport(), Qt::LeftButton, {}, rc.center());
+        QCOMPARE(Current(pFrame), u"c"_s);
+        QTRY_VERIFY(pBack->isEnabled());
     }
 
     void folderImagesFollowTheTree()
