@@ -2,6 +2,7 @@
 
 #include "database/CCardDatabase.h"
 #include "database/CFolder.h"
+#include "database/CReaderDoc.h"
 #include "frames/CEntryIcons.h"
 
 #include <algorithm>
@@ -26,6 +27,11 @@ struct CSortKey
 CContentsModel::CContentsModel(QObject* pParent)
     : QAbstractItemModel(pParent)
 { }
+
+const CCardDatabase* CContentsModel::Database() const
+{
+    return m_pDocument ? m_pDocument->m_pCardDatabase : nullptr;
+}
 
 CContentsModel::~CContentsModel() = default;
 
@@ -81,9 +87,10 @@ bool CContentsModel::Build()
     m_nodes.clear();
     m_free.clear();
     m_index.clear();
-    const CFolder* pRootFolder = m_pDatabase ? m_pDatabase->m_pRootFolder : nullptr;
+    const CCardDatabase* pDatabase = Database();
+    const CFolder* pRootFolder = pDatabase ? pDatabase->m_pRootFolder : nullptr;
     if (pRootFolder) {
-        m_index.reserve(m_pDatabase->m_mapEntries.size());
+        m_index.reserve(pDatabase->m_mapEntries.size());
         m_pRoot = NewNode(*pRootFolder, nullptr);
         FillChildren(m_pRoot);
     }
@@ -196,7 +203,8 @@ QModelIndex CContentsModel::FindItem(const QString& strId) const
 
 CEntry* CContentsModel::EntryOf(const CNode* pNode) const
 {
-    return pNode && m_pDatabase ? m_pDatabase->FindEntry(pNode->m_strId) : nullptr;
+    const CCardDatabase* pDatabase = Database();
+    return pNode && pDatabase ? pDatabase->FindEntry(pNode->m_strId) : nullptr;
 }
 
 void CContentsModel::RemoveNode(CNode* pNode)

@@ -3,6 +3,7 @@
 #include "database/CIdHash.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 
 #include <algorithm>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class CCardDatabase;
+class CReaderDoc;
 class CEntry;
 class CFolder;
 
@@ -90,8 +92,10 @@ public:
     explicit CContentsModel(QObject* pParent = nullptr);
     ~CContentsModel() override;
 
-    void SetDatabase(const CCardDatabase* pDatabase) { m_pDatabase = pDatabase; }
-    const CCardDatabase* Database() const { return m_pDatabase; }
+    // The model reads the document's database whenever it needs it: a closed document has none, and a
+    // model that outlives it (a posted event, a view going later) finds nothing instead of freed memory.
+    void SetDocument(const CReaderDoc* pDocument) { m_pDocument = pDocument; }
+    const CCardDatabase* Database() const;
 
     // Builds the whole tree from the database's root folder at once; false (and an empty tree) when the
     // database has no root folder.
@@ -135,7 +139,7 @@ private:
     void SortChildren(CNode* pNode);
     bool ChildrenSorted(const CNode* pNode) const;
 
-    const CCardDatabase* m_pDatabase = nullptr;
+    QPointer<const CReaderDoc> m_pDocument;
     std::deque<CNode> m_nodes;
     std::vector<CNode*> m_free;
     CIdHash<CNode> m_index;

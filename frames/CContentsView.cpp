@@ -117,7 +117,7 @@ void CContentsView::BuildTree()
     {
         CNoRedraw noRedraw(m_pTree);
         m_bBuilding = true;
-        m_pModel->SetDatabase(GetDocument() ? GetDocument()->m_pCardDatabase : nullptr);
+        m_pModel->SetDocument(GetDocument());
         m_pModel->Build();
         m_bBuilding = false;
         if (CNode* pRoot = m_pModel->Root()) {
@@ -136,6 +136,9 @@ void CContentsView::BuildTree()
 
 void CContentsView::SelectRoot()
 {
+    // The database may have been closed while the request waited.
+    if (!m_pModel->Database())
+        return;
     if (CNode* pRoot = m_pModel->Root())
         SelectItem(m_pModel->IndexOf(pRoot));
 }
@@ -143,8 +146,7 @@ void CContentsView::SelectRoot()
 void CContentsView::MergeTree()
 {
     CNoRedraw noRedraw(m_pTree);
-    const CCardDatabase* pDatabase = GetDocument()->m_pCardDatabase;
-    m_pModel->SetDatabase(pDatabase);
+    m_pModel->SetDocument(GetDocument());
 
     // 1. Items whose entries left their folder go, depth first in tree order. An item whose entry is no
     //    longer a folder loses its children as well.

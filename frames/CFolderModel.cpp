@@ -2,6 +2,7 @@
 
 #include "database/CCardDatabase.h"
 #include "database/CFolder.h"
+#include "database/CReaderDoc.h"
 #include "database/CompareEntries.h"
 #include "frames/CEntryIcons.h"
 #include "properties/DisplayFormat.h"
@@ -21,10 +22,16 @@ CFolderModel::CFolderModel(QObject* pParent)
     : QAbstractTableModel(pParent)
 { }
 
+const CCardDatabase* CFolderModel::Database() const
+{
+    return m_pDocument ? m_pDocument->m_pCardDatabase : nullptr;
+}
+
 const CFolder* CFolderModel::Folder() const
 {
-    return m_pDatabase && !m_strFolderId.isEmpty() ? dynamic_cast<const CFolder*>(m_pDatabase->FindEntry(m_strFolderId))
-                                                   : nullptr;
+    const CCardDatabase* pDatabase = Database();
+    return pDatabase && !m_strFolderId.isEmpty() ? dynamic_cast<const CFolder*>(pDatabase->FindEntry(m_strFolderId))
+                                                 : nullptr;
 }
 
 CFolderModel::CRow CFolderModel::MakeRow(const CEntry& entry)
@@ -102,7 +109,7 @@ void CFolderModel::Sort()
 {
     if (m_rows.size() < 2)
         return;
-    const CSortContext context {m_nSortKey, m_pDatabase};
+    const CSortContext context {m_nSortKey, Database()};
     std::vector<CRow> sorted = m_rows;
     std::stable_sort(sorted.begin(), sorted.end(), [&context](const CRow& a, const CRow& b) {
         return CompareEntries(a.m_strId, b.m_strId, context) < 0;

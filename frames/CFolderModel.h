@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPointer>
 
 #include <vector>
 
 class CCardDatabase;
+class CReaderDoc;
 class CEntry;
 class CFolder;
 
@@ -23,7 +25,10 @@ public:
 
     explicit CFolderModel(QObject* pParent = nullptr);
 
-    void SetDatabase(const CCardDatabase* pDatabase) { m_pDatabase = pDatabase; }
+    // The model reads the document's database whenever it needs it: a closed document has none, and a
+    // model that outlives it (a posted event, a view going later) finds nothing instead of freed memory.
+    void SetDocument(const CReaderDoc* pDocument) { m_pDocument = pDocument; }
+    const CCardDatabase* Database() const;
     // Lists the children of the folder with this id; an id that names no folder gives an empty list.
     void ShowFolder(const QString& strFolderId);
     // After a reload: rows of children that left go, new children join, paper clips follow.
@@ -54,7 +59,7 @@ private:
     const CFolder* Folder() const;
     static CRow MakeRow(const CEntry& entry);
 
-    const CCardDatabase* m_pDatabase = nullptr;
+    QPointer<const CReaderDoc> m_pDocument;
     QString m_strFolderId;
     std::vector<CRow> m_rows;
     int m_nSortKey = 1;

@@ -100,7 +100,7 @@ CFolderView::CFolderView(CReaderDoc* pDocument, QWidget* pParent)
     , m_pStack(new QStackedLayout(this))
 {
     setObjectName(u"CFolderView"_s);
-    m_pModel->SetDatabase(pDocument ? pDocument->m_pCardDatabase : nullptr);
+    m_pModel->SetDocument(pDocument);
 
     m_pDetails->setObjectName(u"FolderDetails"_s);
     m_pDetails->setModel(m_pModel);
@@ -213,7 +213,7 @@ bool CFolderView::ShowEntry(const QString& strEntryId)
 {
     m_strEntryId = strEntryId;
     setUpdatesEnabled(false);
-    m_pModel->SetDatabase(GetDocument() ? GetDocument()->m_pCardDatabase : nullptr);
+    m_pModel->SetDocument(GetDocument());
     m_pModel->ShowFolder(strEntryId);
     setUpdatesEnabled(true);
     return true;
@@ -225,7 +225,7 @@ void CFolderView::OnUpdate(IDocumentView* pSender, qint64 lHint, QObject* pHint)
     if (m_strEntryId.isEmpty())
         return;
     setUpdatesEnabled(false);
-    m_pModel->SetDatabase(GetDocument() ? GetDocument()->m_pCardDatabase : nullptr);
+    m_pModel->SetDocument(GetDocument());
     // A folder that is gone leaves an empty list; the tree then moves the selection elsewhere.
     m_pModel->Merge();
     setUpdatesEnabled(true);

@@ -437,6 +437,22 @@ private slots:
         QVERIFY(Run(ID_COLLAPSE));
     }
 
+    void closedBeforeTheRootIsSelected()
+    {
+        // The window asks for its root when it is set up; the database may be gone when the request
+        // comes, and nothing of it may be read then.
+        CChildFrame* pFrame = OpenWindow(m_fixture.Database(u"closed.zdb"_s, Tree()));
+        QVERIFY(pFrame);
+        QPointer<CContentsView> pView = pFrame->m_pContentsView;
+        m_documents.back()->OnCloseDocument();
+        QTest::qWait(20);
+        if (pView) {
+            QVERIFY(!pView->GetModel()->Database());
+            QVERIFY(pView->GetSelectedId().isEmpty());
+            QVERIFY(!pView->GetModel()->index(0, 0).data().isValid());
+        }
+    }
+
     void selectionBeforeTheWindowIsKnown()
     {
         // A tree that reports a selection before its window told it where it lives says so.
