@@ -136,51 +136,35 @@ void CContentsModel::SortChildren(CNode* pNode)
     }
 }
 
-bool CContentsModel::ChildrenSorted(const CNode* pNode) const
+bool CContentsModel::InPositionOrder(const CEntry* const* ppEntries, std::size_t nCount)
 {
-    const CEntry* pPrevious = nullptr;
-    bool bFirst = true;
-    for (const CNode* pChild : pNode->children) {
-        const CEntry* pEntry = EntryOf(pChild);
-        if (!bFirst) {
-            const CSortKey previous {pPrevious != nullptr, pPrevious ? pPrevious->GetPosition() : 0};
-            const CSortKey current {pEntry != nullptr, pEntry ? pEntry->GetPosition() : 0};
-            if (current < previous)
-                return false;
-        }
-        pPrevious = pEntry;
-        bFirst = false;
+    for (std::size_t i = 1; i < nCount; ++i) {
+        const CEntry* pPrevious = ppEntries[i - 1];
+        const CEntry* pEntry = ppEntries[i];
+        const CSortKey previous {pPrevious != nullptr, pPrevious ? pPrevious->GetPosition() : 0};
+        const CSortKey current {pEntry != nullptr, pEntry ? pEntry->GetPosition() : 0};
+        if (current < previous)
+            return false;
     }
     return true;
 }
 
-bool CContentsModel::SortAll()
+bool CContentsModel::SortNodes(const std::vector<CNode*>& nodes)
 {
-    if (!m_pRoot)
-        return false;
-    std::vector<CNode*> unsorted;
-    std::vector<CNode*> stack {m_pRoot};
-    while (!stack.empty()) {
-        CNode* pNode = stack.back();
-        stack.pop_back();
-        if (pNode->children.size() >= 2 && !ChildrenSorted(pNode))
-            unsorted.push_back(pNode);
-        stack.insert(stack.end(), pNode->children.begin(), pNode->children.end());
-    }
-    if (unsorted.empty())
+    if (nodes.empty())
         return false;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    QList<CNode*> nodes;
-    nodes.reserve(before.size());
+    QList<CNode*> persistent;
+    persistent.reserve(before.size());
     for (const QModelIndex& index : before)
-        nodes.append(NodeOf(index));
-    for (CNode* pNode : unsorted)
+        persistent.append(NodeOf(index));
+    for (CNode* pNode : nodes)
         SortChildren(pNode);
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
-        after.append(createIndex(nodes[i]->nRow, before[i].column(), nodes[i]));
+        after.append(createIndex(persistent[i]->nRow, before[i].column(), persistent[i]));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return true;

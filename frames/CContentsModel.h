@@ -116,8 +116,10 @@ public:
     // Appends the entry (with its whole subtree) as the last child of the parent node.
     CNode* InsertEntry(CNode* pParent, const CEntry& entry);
     void SetOverlay(CNode* pNode, bool bOverlay);
-    // Puts every node's children in position order again; true when anything moved.
-    bool SortAll();
+    // Puts the children of these nodes in position order, in one layout change; true when any moved.
+    bool SortNodes(const std::vector<CNode*>& nodes);
+    // Whether entries (of siblings, in their order) are in position order; a missing entry goes first.
+    static bool InPositionOrder(const CEntry* const* ppEntries, std::size_t nCount);
 
     // The expanded state the pictures depend on; the view keeps it in step with its own.
     void SetExpandedFlag(CNode* pNode, bool bExpanded);
@@ -137,7 +139,6 @@ private:
     // are skipped, so a malformed database cannot make the walk loop.
     void FillChildren(CNode* pNode);
     void SortChildren(CNode* pNode);
-    bool ChildrenSorted(const CNode* pNode) const;
 
     QPointer<const CReaderDoc> m_pDocument;
     std::deque<CNode> m_nodes;

@@ -167,7 +167,7 @@ void CContentsView::MergeTree()
             continue;
         }
         CNode* pChild = frame.pNode->children[frame.nNext];
-        if (!frame.pFolder || !frame.pFolder->m_mapChildren.Contains(pChild->m_strId)) {
+        if (!frame.pFolder || !IsChildOf(pChild->m_strId, *frame.pFolder)) {
             if (!RemoveItem(pChild))
                 ++frame.nNext;
             continue;
@@ -177,29 +177,55 @@ void CContentsView::MergeTree()
             stack.push_back({pChild, folderOf(pChild), 0});
     }
 
-    // 2. Paper clips follow the attachments.
+    // From here on the tree only grows: one look-up per item serves the remaining passes. `all` lists
+    // every item, parents before children, and the children of each item one after the other.
     std::vector<CNode*> all {m_pModel->Root()};
+    std::vector<const CEntry*> entries;
+    std::vector<std::size_t> firstChild;
     for (std::size_t i = 0; i < all.size(); ++i) {
         CNode* pNode = all[i];
         const CEntry* pEntry = m_pModel->EntryOf(pNode);
+        entries.push_back(pEntry);
+        firstChild.push_back(all.size());
+        // 2. Paper clips follow the attachments.
         m_pModel->SetOverlay(pNode, pEntry && !pEntry->m_mapAttachments.isEmpty());
         all.insert(all.end(), pNode->children.begin(), pNode->children.end());
     }
 
-    // 3. New entries join their folders, deepest folders first. `all` lists parents before children.
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        CNode* pNode = *it;
-        const auto* pFolder = dynamic_cast<const CFolder*>(m_pModel->EntryOf(pNode));
-        if (!pFolder)
+    // 3. New entries join their folders, deepest folders first. After the first pass every item is a
+    //    child of its folder's entry, so a folder with as many items as children has no new ones.
+    std::vector<bool> grown(all.size(), false);
+    for (std::size_t i = all.size(); i-- > 0;) {
+        const auto* pFolder = dynamic_cast<const CFolder*>(entries[i]);
+        CNode* pNode = all[i];
+        if (!pFolder || std::size_t(pFolder->m_mapChildren.size()) == pNode->children.size())
             continue;
         for (const CEntry* pChild : pFolder->m_mapChildren) {
-            if (!m_pModel->FindNode(pChild->m_strId))
-                m_pModel->InsertEntry(pNode, *pChild);
+            if (!m_pModel->FindNode(pChild->m_strId) && m_pModel->InsertEntry(pNode, *pChild))
+                grown[i] = true;
         }
     }
 
-    // 4. Positions may have changed.
-    m_pModel->SortAll();
+    // 4. Positions may have changed, and new items stand last.
+    std::vector<CNode*> unsorted;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::size_t nChildren = all[i]->children.size();
+        if (nChildren < 2)
+            continue;
+        if (grown[i] || !CContentsModel::InPositionOrder(entries.data() + firstChild[i], nChildren))
+            unsorted.push_back(all[i]);
+    }
+    m_pModel->SortNodes(unsorted);
+}
+
+bool CContentsView::IsChildOf(const QString& strId, const CFolder& folder) const
+{
+    // The entry of the id names the folder as its own: then it is among the folder's children, and
+    // the look-up by id is cheaper than the search through the folder's list.
+    const CEntry* pEntry = m_pModel->Database()->FindEntry(strId);
+    if (pEntry && pEntry->m_strFolderId == folder.m_strId)
+        return true;
+    return folder.m_mapChildren.Contains(strId);
 }
 
 bool CContentsView::RemoveItem(CNode* pNode)

@@ -5,6 +5,7 @@
 #include "frames/CPaneView.h"
 
 class CChildFrame;
+class CFolder;
 class QTreeView;
 
 // The view of the pane "Inhalt": the whole tree of the database's entries. Its selection is the current
@@ -44,6 +45,7 @@ private:
     void BuildTree();
     void MergeTree();
     bool RemoveItem(CNode* pNode);
+    bool IsChildOf(const QString& strId, const CFolder& folder) const;
     void OnGoUp();
     void OnExpand();
     void OnCollapse();
