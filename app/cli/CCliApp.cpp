@@ -147,6 +147,15 @@ QByteArray TreeLine(const CEntry& entry, int nLevel)
         .toUtf8();
 }
 
+// The card of an id, or null after saying that the database has none.
+const CCard* FindCard(const CCardDatabase& database, const QString& strId)
+{
+    const auto* pCard = dynamic_cast<const CCard*>(database.FindEntry(strId));
+    if (!pCard)
+        PrintError(u"The database has no card with the id '%1'."_s.arg(strId));
+    return pCard;
+}
+
 } // namespace
 
 void CCliApp::PrintHelp()
@@ -307,11 +316,9 @@ int CCliApp::Card(const QStringList& argumentsIn)
     CCardDatabase database;
     if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
         return nExit;
-    const auto* pCard = dynamic_cast<const CCard*>(database.FindEntry(arguments[1]));
-    if (!pCard) {
-        PrintError(u"The database has no card with the id '%1'."_s.arg(arguments[1]));
+    const CCard* pCard = FindCard(database, arguments[1]);
+    if (!pCard)
         return ExitUsage;
-    }
     QByteArray rtf;
     if (!pCard->GetRichText(rtf)) {
         PrintError(u"The card '%1' has no text in the database."_s.arg(arguments[1]));
@@ -420,11 +427,9 @@ int CCliApp::Print(const QStringList& argumentsIn)
     CCardDatabase database;
     if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
         return nExit;
-    const auto* pCard = dynamic_cast<const CCard*>(database.FindEntry(arguments[1]));
-    if (!pCard) {
-        PrintError(u"The database has no card with the id '%1'."_s.arg(arguments[1]));
+    const CCard* pCard = FindCard(database, arguments[1]);
+    if (!pCard)
         return ExitUsage;
-    }
     // As in the window: a card without a text prints as one empty page.
     QByteArray rtf;
     pCard->GetRichText(rtf);

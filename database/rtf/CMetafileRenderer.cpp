@@ -334,6 +334,17 @@ protected:
         m_bDrew = true;
     }
 
+    // The three raster operations that paint without a source: black, white and the current brush.
+    void PatBlt(const QRectF& rect, quint32 nRop)
+    {
+        if (nRop == 0x00000042)
+            FillRect(rect, Qt::black);
+        else if (nRop == 0x00FF0062)
+            FillRect(rect, Qt::white);
+        else if (nRop == 0x00F00021)
+            FillRect(rect, m_dc.brush);
+    }
+
     void IntersectClip(const QRectF& logical)
     {
         const QRectF target = LogicalToTarget().mapRect(logical.normalized());
@@ -806,16 +817,6 @@ private:
         default:
             break;
         }
-    }
-
-    void PatBlt(const QRectF& rect, quint32 nRop)
-    {
-        if (nRop == 0x00000042)
-            FillRect(rect, Qt::black);
-        else if (nRop == 0x00FF0062)
-            FillRect(rect, Qt::white);
-        else if (nRop == 0x00F00021)
-            FillRect(rect, m_dc.brush);
     }
 
     CLeReader m_in;
@@ -1292,16 +1293,6 @@ private:
     {
         if (nIndex < MaxObjects)
             m_mapObjects[nIndex] = object;
-    }
-
-    void PatBlt(const QRectF& rect, quint32 nRop)
-    {
-        if (nRop == 0x00000042)
-            FillRect(rect, Qt::black);
-        else if (nRop == 0x00FF0062)
-            FillRect(rect, Qt::white);
-        else if (nRop == 0x00F00021)
-            FillRect(rect, m_dc.brush);
     }
 
     CLeReader m_in;
