@@ -1,10 +1,10 @@
 #include "app/CReaderApp.h"
 
-#include "app/CDesign.h"
 #include "app/CSingleInstance.h"
-#include "app/CVersionInfo.h"
 #include "app/CZettraDocManager.h"
+#include "app/core/CVersionInfo.h"
 #include "frames/CMainFrame.h"
+#include "frames/base/CDesign.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
 #include "views/CPrintDlgs.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "frames/CCmdTarget.h"
+#include "frames/CMainFrame.h"
+#include "frames/base/CCmdTarget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class CMainFrame;
 class CSingleInstance;
 class CZettraDocManager;
 class QTextStream;

@@ -1,6 +1,6 @@
 #include "app/CZettraDocManager.h"
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
 #include "frames/CChildFrame.h"
 #include "frames/CMainFrame.h"

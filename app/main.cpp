@@ -1,13 +1,13 @@
 #include "app/CPasswordDlg.h"
-#include "app/CQtMessageSink.h"
 #include "app/CReaderApp.h"
 #include "app/CSingleInstance.h"
-#include "app/CVersionInfo.h"
+#include "app/core/CVersionInfo.h"
 #include "database/CMessageBox.h"
 #include "database/CPasswordPrompt.h"
 #include "frames/CMainFrame.h"
+#include "frames/base/CQtMessageSink.h"
 
-#include "frames/CCommandRouter.h"
+#include "frames/base/CCommandRouter.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -25,3 +25,7 @@ if(ZETTRA_BUILD_FUZZ)
     # Coverage for libFuzzer in every library; only the fuzz targets link libFuzzer's main.
     target_compile_options(zettra_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+
+# Every include names its folder from the top ("database/CEntry.h"); which folder may include which is
+# the layers' business, not the include path's.
+target_include_directories(zettra_options INTERFACE ${PROJECT_SOURCE_DIR})

@@ -1,11 +1,11 @@
 #include "database/CCard.h"
 
 #include "database/CCardDatabase.h"
-#include "database/CDbError.h"
 #include "database/CDbRecordset.h"
 #include "database/CDbStatement.h"
 #include "database/CWaitCursor.h"
 #include "database/DatabaseErrorReport.h"
+#include "database/jet/CDbError.h"
 #include "resources/CStringTable.h"
 
 using namespace Qt::StringLiterals;

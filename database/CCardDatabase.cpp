@@ -3,7 +3,6 @@
 #include "database/CAttachment.h"
 #include "database/CCard.h"
 #include "database/CDbConnection.h"
-#include "database/CDbError.h"
 #include "database/CDbRecordset.h"
 #include "database/CDbStatement.h"
 #include "database/CFolder.h"
@@ -11,6 +10,7 @@
 #include "database/CPasswordPrompt.h"
 #include "database/CWaitCursor.h"
 #include "database/DatabaseErrorReport.h"
+#include "database/jet/CDbError.h"
 #include "resources/CStringTable.h"
 
 #include <QFileInfo>

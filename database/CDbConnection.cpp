@@ -1,12 +1,29 @@
 #include "database/CDbConnection.h"
 
-#include "database/CDbError.h"
+#include "database/jet/CDbError.h"
 
 using namespace Qt::StringLiterals;
 
 void CDbConnection::Open(const QString& strPath, const std::optional<QString>& password)
 {
     m_file.Open(strPath, password);
+    CheckCatalog();
+}
+
+void CDbConnection::OpenImage(const QByteArray& image, const std::optional<QString>& password)
+{
+    m_file.OpenImage(image, password);
+    CheckCatalog();
+}
+
+void CDbConnection::CheckCatalog()
+{
+    try {
+        m_catalog.TableNames();
+    } catch (...) {
+        m_file.Close();
+        throw;
+    }
 }
 
 CJetFile& CDbConnection::File()
@@ -14,4 +31,10 @@ CJetFile& CDbConnection::File()
     if (!m_file.IsOpen())
         throw CDbError(DbCode::ObjectClosed, u"The connection is closed."_s);
     return m_file;
+}
+
+CJetCatalog& CDbConnection::Catalog()
+{
+    File();
+    return m_catalog;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/jet/CJetCatalog.h"
 #include "database/jet/CJetFile.h"
 
 #include <QString>
@@ -19,16 +20,18 @@ public:
     // differs; Fail when the file cannot be read or is no Jet 4.0 database.
     void Open(const QString& strPath, const std::optional<QString>& password = std::nullopt);
     // A database image in memory, for tests and fuzzing.
-    void OpenImage(const QByteArray& image, const std::optional<QString>& password = std::nullopt)
-    {
-        m_file.OpenImage(image, password);
-    }
+    void OpenImage(const QByteArray& image, const std::optional<QString>& password = std::nullopt);
     bool IsOpen() const { return m_file.IsOpen(); }
     void Close() { m_file.Close(); }
 
-    // For recordsets: throws ObjectClosed when the connection is not open.
+    // For recordsets: throw ObjectClosed when the connection is not open.
     CJetFile& File();
+    CJetCatalog& Catalog();
 
 private:
+    // The catalog must be readable, or the file is of no use.
+    void CheckCatalog();
+
     CJetFile m_file;
+    CJetCatalog m_catalog {m_file};
 };

@@ -1,8 +1,8 @@
 #include "database/CDbRecordset.h"
 
 #include "database/CDbConnection.h"
-#include "database/CDbError.h"
 #include "database/CJetLike.h"
+#include "database/jet/CDbError.h"
 #include "database/jet/CJetRowCursor.h"
 #include "database/jet/CJetTable.h"
 
@@ -21,7 +21,7 @@ void CDbRecordset::Open(const QString& strSource, CDbConnection& connection, ECu
     CJetFile& file = connection.File();
     // See what other programs wrote since the last read.
     file.Refresh();
-    std::shared_ptr<const CJetTable> pTable = file.Table(statement.Table());
+    std::shared_ptr<const CJetTable> pTable = connection.Catalog().Table(statement.Table());
 
     auto columnOf = [&](const QString& strName) {
         const int nColumn = pTable->FindColumn(strName);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/CDbStatement.h"
-#include "database/CDbVariant.h"
+#include "database/jet/CDbVariant.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/CDbVariant.h"
 #include "database/CIdMap.h"
 #include "database/COleDateTime.h"
+#include "database/jet/CDbVariant.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "database/CJetLike.h"
 
-#include "database/CDbError.h"
+#include "database/jet/CDbError.h"
 
 using namespace Qt::StringLiterals;
 

@@ -30,9 +30,11 @@ public:
     // The commands the document handles itself (close, refresh); false for any other id.
     bool OnCommand(int nId);
 
-    // The open database; null before a successful open and after closing.
-    CCardDatabase* m_pCardDatabase = nullptr;
+    // The open database; null before a successful open and after closing. The document owns it; hold
+    // ids, not its entries, across calls, since a refresh replaces them all.
+    CCardDatabase* GetCardDatabase() const { return m_pCardDatabase; }
 
 private:
+    CCardDatabase* m_pCardDatabase = nullptr;
     std::unique_ptr<CCardDatabase> m_pOwnedDatabase;
 };

@@ -1,7 +1,7 @@
 #include "database/DatabaseErrorReport.h"
 
-#include "database/CDbError.h"
 #include "database/CMessageBox.h"
+#include "database/jet/CDbError.h"
 #include "resources/CStringTable.h"
 
 using namespace Qt::StringLiterals;

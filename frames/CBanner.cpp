@@ -1,7 +1,7 @@
 #include "frames/CBanner.h"
 
-#include "app/CDesign.h"
 #include "database/CMessageBox.h"
+#include "frames/base/CDesign.h"
 #include "resources/CImages.h"
 #include "resources/CStringTable.h"
 

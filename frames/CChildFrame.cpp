@@ -1,20 +1,21 @@
 #include "frames/CChildFrame.h"
 
-#include "app/CDesign.h"
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/CCard.h"
+#include "database/CCardDatabase.h"
 #include "database/CFolder.h"
 #include "database/CReaderDoc.h"
-#include "frames/CAttachmentsView.h"
 #include "frames/CContentsView.h"
 #include "frames/CEmptyView.h"
 #include "frames/CFolderView.h"
 #include "frames/CPaneTabIcons.h"
-#include "frames/CPropertiesView.h"
+#include "frames/base/CDesign.h"
+#include "properties/CPropertiesView.h"
 #include "resources/CImages.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
 #include "search/CSearchView.h"
+#include "views/CAttachmentsView.h"
 #include "views/CCardView.h"
 
 #include <QApplication>
@@ -138,7 +139,6 @@ CChildFrame::CChildFrame(CReaderDoc* pDocument, QWidget* pParent)
     m_panes[1]->setWidget(m_pSearchView);
     m_panes[2]->setWidget(m_pPropertiesView);
     m_panes[3]->setWidget(m_pAttachmentsView);
-    m_pContentsView->m_pFrame = this;
 
     connect(qApp, &QApplication::focusChanged, this, &CChildFrame::OnFocusChanged);
     ApplyDesign(true);
@@ -208,21 +208,15 @@ void CChildFrame::InitialUpdateFrame()
     }
 }
 
-CChildFrame* CChildFrame::FromView(const QWidget* pView)
+bool CChildFrame::OnCurrentEntryChanged(const QString& strEntryId)
 {
-    for (QWidget* pWidget = pView ? pView->parentWidget() : nullptr; pWidget; pWidget = pWidget->parentWidget()) {
-        if (auto* pFrame = qobject_cast<CChildFrame*>(pWidget))
-            return pFrame;
-    }
-    return nullptr;
-}
-
-bool CChildFrame::OnCurrentEntryChanged(CEntry* pEntry)
-{
+    // The entry of the current load; it is not held beyond this choice of the view.
+    const CCardDatabase* pDatabase = m_pDocument ? m_pDocument->GetCardDatabase() : nullptr;
+    const CEntry* pEntry = pDatabase && !strEntryId.isEmpty() ? pDatabase->FindEntry(strEntryId) : nullptr;
     const QMetaObject* pClass = &CEmptyView::staticMetaObject;
-    if (dynamic_cast<CCard*>(pEntry))
+    if (dynamic_cast<const CCard*>(pEntry))
         pClass = &CCardView::staticMetaObject;
-    else if (dynamic_cast<CFolder*>(pEntry))
+    else if (dynamic_cast<const CFolder*>(pEntry))
         pClass = &CFolderView::staticMetaObject;
     if (!SwitchMainView(*pClass))
         return false;
@@ -230,7 +224,7 @@ bool CChildFrame::OnCurrentEntryChanged(CEntry* pEntry)
     if (!pEntry)
         return true;
     // Showing may take a while and run other code; hold the id, not the entry.
-    const QString strId = pEntry->m_strId;
+    const QString strId = strEntryId;
     m_history.Visit(strId);
     if (auto* pView = dynamic_cast<CEntryView*>(GetMainView()))
         pView->ShowEntry(strId);
@@ -277,6 +271,14 @@ bool CChildFrame::SwitchMainView(const QMetaObject& viewClass)
 bool CChildFrame::GoToEntry(const QString& strId)
 {
     return m_pContentsView && m_pContentsView->SelectEntry(strId);
+}
+
+void CChildFrame::MarkPhraseInCard(const QString& strPhrase)
+{
+    // Folders and other views have nothing to mark. The phrase also becomes the card view's last
+    // search text, so that "find next" goes on with it.
+    if (auto* pCard = qobject_cast<CCardView*>(GetMainView()))
+        pCard->FindPhrase(strPhrase, false, false, true);
 }
 
 QWidget* CChildFrame::GetMainView() const

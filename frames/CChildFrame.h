@@ -1,8 +1,9 @@
 #pragma once
 
 #include "database/CReaderDoc.h"
-#include "frames/CCmdTarget.h"
 #include "frames/CHistoryList.h"
+#include "frames/base/CCmdTarget.h"
+#include "frames/base/IEntryWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -11,14 +12,14 @@ class CContentsView;
 class CSearchView;
 class CPropertiesView;
 class CAttachmentsView;
-class CEntry;
 class QDockWidget;
 class QMdiSubWindow;
 
 // The window of one open database: the main view in the middle and the four panes "Inhalt",
 // "Suchen", "Eigenschaften" and "Anlagen" around it. It routes commands to the view the reader is
-// working in and keeps the pane arrangement the reader can save.
-class CChildFrame : public QMainWindow, public CCmdTarget
+// working in and keeps the pane arrangement the reader can save. The views and panes never see each
+// other; what one needs of another it asks of this window (IEntryWindow).
+class CChildFrame : public QMainWindow, public CCmdTarget, public IEntryWindow
 {
     Q_OBJECT
 
@@ -34,22 +35,20 @@ public:
     explicit CChildFrame(CReaderDoc* pDocument, QWidget* pParent = nullptr);
     ~CChildFrame() override;
 
-    // The database window a view belongs to; null for a view outside any.
-    static CChildFrame* FromView(const QWidget* pView);
-
     CReaderDoc* GetDocument() const { return m_pDocument; }
     QWidget* GetMainView() const;
     // Replaces the main view; the window takes ownership and the old view goes.
     void SetMainView(QWidget* pView);
 
-    // The contents tree's selection changed to this entry (null: to none): puts the matching main view
+    // The contents tree's selection changed to this entry (empty: to none): puts the matching main view
     // in place, records the step and shows the entry in the main view and the entry panes. False when
     // the main view could not be replaced.
-    bool OnCurrentEntryChanged(CEntry* pEntry);
+    bool OnCurrentEntryChanged(const QString& strId) override;
     // Makes the main view one of this class (a view with an invokable (CReaderDoc*, QWidget*) constructor).
     bool SwitchMainView(const QMetaObject& viewClass);
     // Makes the entry current; false when the tree has no item for it.
-    bool GoToEntry(const QString& strId);
+    bool GoToEntry(const QString& strId) override;
+    void MarkPhraseInCard(const QString& strPhrase) override;
     const CHistoryList& GetHistory() const { return m_history; }
 
     QDockWidget* GetPane(int nPaneId) const;
@@ -59,10 +58,10 @@ public:
     // The view of the pane that has the focus, or null when the reader works in the main view.
     QWidget* GetActivePaneView() const { return m_pActivePaneView; }
 
-    CContentsView* m_pContentsView = nullptr;
-    CSearchView* m_pSearchView = nullptr;
-    CPropertiesView* m_pPropertiesView = nullptr;
-    CAttachmentsView* m_pAttachmentsView = nullptr;
+    CContentsView* GetContentsView() const { return m_pContentsView; }
+    CSearchView* GetSearchView() const { return m_pSearchView; }
+    CPropertiesView* GetPropertiesView() const { return m_pPropertiesView; }
+    CAttachmentsView* GetAttachmentsView() const { return m_pAttachmentsView; }
 
     // Sets up every view of the window once it stands in the register: the main view and the four pane
     // views, floating or docked, closed or shown.
@@ -92,6 +91,10 @@ private:
     void OnFocusChanged(QWidget* pOld, QWidget* pNow);
 
     QPointer<CReaderDoc> m_pDocument;
+    CContentsView* m_pContentsView = nullptr;
+    CSearchView* m_pSearchView = nullptr;
+    CPropertiesView* m_pPropertiesView = nullptr;
+    CAttachmentsView* m_pAttachmentsView = nullptr;
     CHistoryList m_history;
     QDockWidget* m_panes[4] = {};
     QPointer<QObject> m_pInitialSizes;

@@ -3,7 +3,7 @@
 #include "database/CCardDatabase.h"
 #include "database/CFolder.h"
 #include "database/CReaderDoc.h"
-#include "frames/CEntryIcons.h"
+#include "frames/base/CEntryIcons.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ CContentsModel::CContentsModel(QObject* pParent)
 
 const CCardDatabase* CContentsModel::Database() const
 {
-    return m_pDocument ? m_pDocument->m_pCardDatabase : nullptr;
+    return m_pDocument ? m_pDocument->GetCardDatabase() : nullptr;
 }
 
 CContentsModel::~CContentsModel() = default;

@@ -4,8 +4,8 @@
 #include "database/CFolder.h"
 #include "database/CMessageBox.h"
 #include "database/CReaderDoc.h"
-#include "frames/CChildFrame.h"
-#include "frames/CHotTrackDelegate.h"
+#include "frames/base/CHotTrackDelegate.h"
+#include "frames/base/IEntryWindow.h"
 #include "resources/CommandIds.h"
 
 #include <QHeaderView>
@@ -100,7 +100,7 @@ void CContentsView::OnInitialUpdate()
 void CContentsView::OnUpdate(IDocumentView* pSender, qint64 lHint, QObject* pHint)
 {
     CPaneView::OnUpdate(pSender, lHint, pHint);
-    const CCardDatabase* pDatabase = GetDocument() ? GetDocument()->m_pCardDatabase : nullptr;
+    const CCardDatabase* pDatabase = GetDocument() ? GetDocument()->GetCardDatabase() : nullptr;
     const CNode* pRoot = m_pModel->Root();
     const bool bRootStays =
         pRoot && pDatabase && pDatabase->m_pRootFolder && pDatabase->m_pRootFolder->m_strId == pRoot->m_strId;
@@ -128,9 +128,9 @@ void CContentsView::BuildTree()
     if (m_pModel->Root()) {
         // The window takes the root as its current entry once it is fully set up.
         QMetaObject::invokeMethod(this, &CContentsView::SelectRoot, Qt::QueuedConnection);
-    } else if (bHadTree && m_pFrame) {
+    } else if (IEntryWindow* pWindow = IEntryWindow::Of(this); bHadTree && pWindow) {
         // The tree lost everything; the window must not go on showing an entry of it.
-        m_pFrame->OnCurrentEntryChanged(nullptr);
+        pWindow->OnCurrentEntryChanged(QString());
     }
 }
 
@@ -299,13 +299,13 @@ void CContentsView::OnSelChanged()
 {
     if (m_bBuilding)
         return;
-    if (!m_pFrame) {
+    IEntryWindow* pWindow = IEntryWindow::Of(this);
+    if (!pWindow) {
         CMessageBox::Show(u"err"_s);
         return;
     }
     const CNode* pNode = SelectedNode();
-    // Ask the database only now: the entry must be the one of the current load.
-    m_pFrame->OnCurrentEntryChanged(pNode ? m_pModel->EntryOf(pNode) : nullptr);
+    pWindow->OnCurrentEntryChanged(pNode ? pNode->m_strId : QString());
 }
 
 void CContentsView::OnItemExpanded(const QModelIndex& index, bool bExpanded)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "frames/CCmdTarget.h"
 #include "frames/CContentsModel.h"
-#include "frames/CPaneView.h"
+#include "frames/base/CCmdTarget.h"
+#include "frames/base/CPaneView.h"
 
-class CChildFrame;
 class CFolder;
 class QTreeView;
 
@@ -30,9 +29,6 @@ public:
 
     QTreeView* GetTreeCtrl() const { return m_pTree; }
     CContentsModel* GetModel() const { return m_pModel; }
-
-    // The database window; set by the window right after it created this view.
-    CChildFrame* m_pFrame = nullptr;
 
 private:
     using CNode = CContentsModel::CNode;

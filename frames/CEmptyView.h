@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frames/CEntryView.h"
-#include "frames/CPaneView.h"
+#include "frames/base/CEntryView.h"
+#include "frames/base/CPaneView.h"
 
 // The main view of a database window while its current entry is neither a folder nor a card, and the
 // first main view of every new window. It shows nothing but its own name.

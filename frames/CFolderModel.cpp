@@ -4,8 +4,8 @@
 #include "database/CFolder.h"
 #include "database/CReaderDoc.h"
 #include "database/CompareEntries.h"
-#include "frames/CEntryIcons.h"
-#include "properties/DisplayFormat.h"
+#include "frames/base/CEntryIcons.h"
+#include "properties/core/DisplayFormat.h"
 #include "resources/CStringTable.h"
 
 #include <QSet>
@@ -24,7 +24,7 @@ CFolderModel::CFolderModel(QObject* pParent)
 
 const CCardDatabase* CFolderModel::Database() const
 {
-    return m_pDocument ? m_pDocument->m_pCardDatabase : nullptr;
+    return m_pDocument ? m_pDocument->GetCardDatabase() : nullptr;
 }
 
 const CFolder* CFolderModel::Folder() const

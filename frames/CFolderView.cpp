@@ -1,10 +1,10 @@
 #include "frames/CFolderView.h"
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/CEntry.h"
 #include "database/CReaderDoc.h"
-#include "frames/CChildFrame.h"
 #include "frames/CFolderModel.h"
+#include "frames/base/IEntryWindow.h"
 #include "resources/CMenuResources.h"
 #include "resources/CommandIds.h"
 
@@ -272,8 +272,8 @@ void CFolderView::OnDblClick()
     const CEntry* pChild = m_pModel->ChildAt(focused.row());
     if (!pChild)
         return;
-    if (CChildFrame* pFrame = CChildFrame::FromView(this))
-        pFrame->GoToEntry(pChild->m_strId);
+    if (IEntryWindow* pWindow = IEntryWindow::Of(this))
+        pWindow->GoToEntry(pChild->m_strId);
 }
 
 bool CFolderView::OnCmdMsg(int nId, CCmdUI* pCmdUI)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frames/CCmdTarget.h"
-#include "frames/CEntryView.h"
-#include "frames/CPaneView.h"
+#include "frames/base/CCmdTarget.h"
+#include "frames/base/CEntryView.h"
+#include "frames/base/CPaneView.h"
 
 class CFolderModel;
 class QAbstractItemView;

@@ -1,6 +1,6 @@
 #include "frames/CMenuBuilder.h"
 
-#include "frames/CCommandRouter.h"
+#include "frames/base/CCommandRouter.h"
 #include "resources/CImages.h"
 #include "resources/CommandIds.h"
 

@@ -3,9 +3,9 @@
 #include "database/CCardDatabase.h"
 #include "database/CEntry.h"
 #include "database/CReaderDoc.h"
-#include "frames/CEntryIcons.h"
+#include "frames/base/CEntryIcons.h"
 #include "resources/CStringTable.h"
-#include "search/SearchEntries.h"
+#include "search/core/SearchEntries.h"
 
 CSearchResultModel::CSearchResultModel(CReaderDoc* pDocument, QObject* pParent)
     : QAbstractTableModel(pParent)
@@ -24,9 +24,9 @@ int CSearchResultModel::columnCount(const QModelIndex& parent) const
 
 CEntry* CSearchResultModel::FindEntry(const QString& strId) const
 {
-    if (!m_pDocument || !m_pDocument->m_pCardDatabase)
+    if (!m_pDocument || !m_pDocument->GetCardDatabase())
         return nullptr;
-    return m_pDocument->m_pCardDatabase->FindEntry(strId);
+    return m_pDocument->GetCardDatabase()->FindEntry(strId);
 }
 
 QVariant CSearchResultModel::data(const QModelIndex& index, int nRole) const

@@ -1,17 +1,15 @@
 #include "search/CSearchView.h"
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/CCardDatabase.h"
 #include "database/CReaderDoc.h"
-#include "frames/CChildFrame.h"
-#include "frames/CContentsView.h"
-#include "frames/CHotTrackDelegate.h"
-#include "properties/CNumberFormat.h"
+#include "frames/base/CHotTrackDelegate.h"
+#include "frames/base/IEntryWindow.h"
+#include "properties/core/CNumberFormat.h"
 #include "resources/CStringTable.h"
-#include "search/CSearchParam.h"
 #include "search/CSearchResultModel.h"
-#include "search/SearchEntries.h"
-#include "views/CCardView.h"
+#include "search/core/CSearchParam.h"
+#include "search/core/SearchEntries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +35,6 @@ constexpr int Margin = 6;
 
 CSearchView::CSearchView(CReaderDoc* pDocument, QWidget* pParent)
     : CPaneView(pDocument, pParent)
-    , m_pFrame(qobject_cast<CChildFrame*>(pParent))
 {
     setObjectName(u"CSearchView"_s);
     // The form is drawn on the window colour, its labels and boxes transparently on top.
@@ -230,7 +227,7 @@ void CSearchView::StartSearch()
     param.m_bTitlesOnly = m_pTitlesOnly->isChecked();
 
     CReaderDoc* pDocument = GetDocument();
-    if (pDocument && pDocument->m_pCardDatabase && SearchEntries(*pDocument->m_pCardDatabase, param)) {
+    if (pDocument && pDocument->GetCardDatabase() && SearchEntries(*pDocument->GetCardDatabase(), param)) {
         m_pResultList->setUpdatesEnabled(false);
         m_pModel->SetHits(param.m_arrResults);
         m_pResultList->setUpdatesEnabled(true);
@@ -421,15 +418,14 @@ bool CSearchView::SelectInContents(const QString& strEntryId)
 {
     // The tree's selection is the window's current entry; selecting the hit there replaces the main
     // view at once. An entry that is selected already stays so, and the phrase is still marked.
-    return m_pFrame && m_pFrame->m_pContentsView && m_pFrame->m_pContentsView->SelectEntry(strEntryId);
+    IEntryWindow* pWindow = IEntryWindow::Of(this);
+    return pWindow && pWindow->GoToEntry(strEntryId);
 }
 
 void CSearchView::MarkPhraseInCard(const QString& strPhrase)
 {
-    // Folders and other views have nothing to mark. The phrase also becomes the card view's last
-    // search text, so that "find next" goes on with it.
-    if (auto* pCard = dynamic_cast<CCardView*>(m_pFrame ? m_pFrame->GetMainView() : nullptr))
-        pCard->FindPhrase(strPhrase, false, false, true);
+    if (IEntryWindow* pWindow = IEntryWindow::Of(this))
+        pWindow->MarkPhraseInCard(strPhrase);
 }
 
 void CSearchView::SetStatusText(const QString& strText)

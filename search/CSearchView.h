@@ -1,10 +1,7 @@
 #pragma once
 
-#include "frames/CPaneView.h"
+#include "frames/base/CPaneView.h"
 
-#include <QPointer>
-
-class CChildFrame;
 class CSearchResultModel;
 class QCheckBox;
 class QComboBox;
@@ -30,7 +27,6 @@ public:
     static constexpr int IDC_TITLES_ONLY = 1009;
     static constexpr int IDC_STATUS = 1010;
 
-    // The window that owns the pane is taken from pParent when it is one.
     CSearchView(CReaderDoc* pDocument, QWidget* pParent);
     ~CSearchView() override;
 
@@ -47,9 +43,6 @@ public:
     // The full text of the status line (the control shows it cut to its width).
     const QString& StatusText() const { return m_strStatus; }
     CSearchResultModel* ResultModel() const { return m_pModel; }
-
-    // The database window whose tree and main view a picked hit goes to.
-    QPointer<CChildFrame> m_pFrame;
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;

@@ -1,21 +1,20 @@
 #include "views/CCardView.h"
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/CCard.h"
 #include "database/CCardDatabase.h"
 #include "database/CReaderDoc.h"
 #include "database/CWaitCursor.h"
-#include "frames/CCommandRouter.h"
-#include "frames/CMainFrame.h"
+#include "frames/base/CCommandRouter.h"
 #include "resources/CMenuResources.h"
 #include "resources/CommandIds.h"
-#include "views/CCardLink.h"
-#include "views/CCardPrinter.h"
 #include "views/CFindDlg.h"
-#include "views/CPageMargins.h"
 #include "views/CPrintDlgs.h"
 #include "views/CRichEditCtrlHelper.h"
-#include "views/CShellOpen.h"
+#include "views/core/CCardLink.h"
+#include "views/core/CCardPrinter.h"
+#include "views/core/CPageMargins.h"
+#include "views/core/CShellOpen.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -102,9 +101,9 @@ void CCardView::LoadCard()
 {
     QByteArray text;
     CReaderDoc* pDocument = GetDocument();
-    if (pDocument && pDocument->m_pCardDatabase) {
+    if (pDocument && pDocument->GetCardDatabase()) {
         // A card removed by a refresh is found no more: the view then shows an empty text.
-        if (auto* pCard = dynamic_cast<CCard*>(pDocument->m_pCardDatabase->FindEntry(m_strEntryId))) {
+        if (auto* pCard = dynamic_cast<CCard*>(pDocument->GetCardDatabase()->FindEntry(m_strEntryId))) {
             ++m_nFetches;
             pCard->GetRichText(text);
         }
@@ -198,7 +197,8 @@ void CCardView::OnEditFind()
     static const QRegularExpression lineEnd(u"[\\r\\n\\x{2028}\\x{2029}]"_s);
     if (strFind.isEmpty() || strFind.contains(lineEnd))
         strFind = CFindState::Shared().strFind;
-    CFindDlg::Open(this, strFind);
+    CFindDlg* pDialog = CFindDlg::Open(this, strFind);
+    connect(pDialog, &CFindDlg::FindNext, this, &CCardView::OnEditRepeat, Qt::UniqueConnection);
 }
 
 void CCardView::OnEditRepeat()
@@ -308,9 +308,8 @@ void CCardView::contextMenuEvent(QContextMenuEvent* pEvent)
     }
     // The commands take the normal way through the window to the active view; without a main window
     // (a view on its own) they come straight here.
-    auto* pMainFrame = qobject_cast<CMainFrame*>(window());
-    CCommandRouter* pRouter = pMainFrame ? pMainFrame->Router() : nullptr;
-    QMenu menu(pMainFrame ? static_cast<QWidget*>(pMainFrame) : this);
+    CCommandRouter* pRouter = CCommandRouter::Of(this);
+    QMenu menu(pRouter ? qobject_cast<QWidget*>(pRouter->parent()) : this);
     menu.setObjectName(u"CARD"_s);
     for (const CMenuResources::CItem& item : popups[ContextMenuCard].items) {
         if (item.kind == CMenuResources::CItem::EKind::Separator) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/CDocument.h"
-#include "frames/CCmdTarget.h"
-#include "frames/CEntryView.h"
+#include "frames/base/CCmdTarget.h"
+#include "frames/base/CEntryView.h"
 
 #include <QPointer>
 #include <QTextEdit>

@@ -1,7 +1,6 @@
 #include "views/CFindDlg.h"
 
 #include "resources/CStringTable.h"
-#include "views/CCardView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +40,7 @@ CFindDlg* CFindDlg::Instance()
     return TheDialog();
 }
 
-CFindDlg* CFindDlg::Open(CCardView* pView, const QString& strFind)
+CFindDlg* CFindDlg::Open(QWidget* pView, const QString& strFind)
 {
     CFindDlg* pDialog = TheDialog();
     if (pDialog) {
@@ -56,7 +55,7 @@ CFindDlg* CFindDlg::Open(CCardView* pView, const QString& strFind)
     return pDialog;
 }
 
-CFindDlg::CFindDlg(CCardView* pView, const QString& strFind)
+CFindDlg::CFindDlg(QWidget* pView, const QString& strFind)
     : QDialog(pView ? pView->window() : nullptr)
 {
     setObjectName(u"CFindDlg"_s);
@@ -114,12 +113,14 @@ CFindDlg::CFindDlg(CCardView* pView, const QString& strFind)
     SetView(pView);
 }
 
-void CFindDlg::SetView(CCardView* pView)
+void CFindDlg::SetView(QWidget* pView)
 {
     if (m_pView == pView)
         return;
-    if (m_pView)
+    if (m_pView) {
         disconnect(m_pView, nullptr, this, nullptr);
+        disconnect(this, &CFindDlg::FindNext, m_pView, nullptr);
+    }
     m_pView = pView;
     // Searching in a view that is gone makes no sense; the dialog goes with it.
     if (pView)
@@ -133,6 +134,6 @@ void CFindDlg::OnFindNext()
     state.bMatchCase = m_pMatchCase->isChecked();
     state.bWholeWord = m_pWholeWord->isChecked();
     state.bForward = m_pDown->isChecked();
-    if (m_pView && !m_pView->FindText(state))
-        CCardView::TextNotFound();
+    if (m_pView)
+        emit FindNext();
 }

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 
-class CCardView;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -21,8 +20,8 @@ struct CFindState
     static CFindState& Shared();
 };
 
-// The modeless find dialog; the application has at most one. It searches in the card view that opened
-// it and goes when that view goes.
+// The modeless find dialog; the application has at most one. It belongs to the view that opened it
+// last, which does the searching when asked (FindNext), and goes when that view goes.
 class CFindDlg : public QDialog
 {
     Q_OBJECT
@@ -38,12 +37,13 @@ public:
     static constexpr int IDC_DIRECTION = 1072;
 
     // Opens the dialog for this view, starting with strFind and the options of the last search; an open
-    // dialog only comes to the front (and searches in this view from now on).
-    static CFindDlg* Open(CCardView* pView, const QString& strFind);
+    // dialog only comes to the front (and belongs to this view from now on, which must connect to
+    // FindNext again).
+    static CFindDlg* Open(QWidget* pView, const QString& strFind);
     // The open dialog, or null.
     static CFindDlg* Instance();
 
-    CCardView* View() const { return m_pView; }
+    QWidget* View() const { return m_pView; }
 
     QLineEdit* m_pFind;
     QCheckBox* m_pWholeWord;
@@ -52,12 +52,17 @@ public:
     QRadioButton* m_pDown;
     QPushButton* m_pFindNext;
 
-    // "&Weitersuchen": takes the fields as the last search and searches once; no hit beeps.
+    // "&Weitersuchen": takes the fields as the last search (CFindState::Shared) and asks the view to
+    // search once.
     void OnFindNext();
 
-private:
-    CFindDlg(CCardView* pView, const QString& strFind);
-    void SetView(CCardView* pView);
+signals:
+    // The view searches for the last search once; no hit beeps.
+    void FindNext();
 
-    QPointer<CCardView> m_pView;
+private:
+    CFindDlg(QWidget* pView, const QString& strFind);
+    void SetView(QWidget* pView);
+
+    QPointer<QWidget> m_pView;
 };

@@ -1,7 +1,7 @@
 #include "views/CPrintDlgs.h"
 
 #include "resources/CommandIds.h"
-#include "views/CPageMargins.h"
+#include "views/core/CPageMargins.h"
 
 #include <QPageSetupDialog>
 #include <QPrintDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frames/CCmdTarget.h"
+#include "frames/base/CCmdTarget.h"
 
 #include <functional>
 

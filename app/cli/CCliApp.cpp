@@ -5,16 +5,16 @@
 #include "database/CCard.h"
 #include "database/CCardDatabase.h"
 #include "database/CDbConnection.h"
-#include "database/CDbError.h"
 #include "database/CFolder.h"
 #include "database/CPasswordPrompt.h"
 #include "database/DatabaseErrorReport.h"
 #include "database/TreeWalk.h"
+#include "database/jet/CDbError.h"
 #include "database/rtf/CRtfReader.h"
-#include "search/CSearchParam.h"
-#include "search/SearchEntries.h"
-#include "views/CCardPrinter.h"
-#include "views/CPageMargins.h"
+#include "search/core/CSearchParam.h"
+#include "search/core/SearchEntries.h"
+#include "views/core/CCardPrinter.h"
+#include "views/core/CPageMargins.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "app/cli/CCliDump.h"
 
 #include "database/CDbConnection.h"
-#include "database/CDbError.h"
 #include "database/CDbRecordset.h"
-#include "database/OleDate.h"
+#include "database/jet/CDbError.h"
+#include "database/jet/OleDate.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -54,7 +54,7 @@ QByteArray DateOrNull(const CDbVariant& value)
 
 bool HasTable(CDbConnection& connection, const QString& strName)
 {
-    const QStringList names = connection.File().TableNames();
+    const QStringList names = connection.Catalog().TableNames();
     for (const QString& str : names) {
         if (str.compare(strName, Qt::CaseInsensitive) == 0)
             return true;

@@ -64,12 +64,12 @@ int main(int argc, char* argv[])
         CReaderDoc document;
         if (!document.OnOpenDocument(strPath))
             return 2;
-        nEntries = document.m_pCardDatabase->m_mapEntries.size();
+        nEntries = document.GetCardDatabase()->m_mapEntries.size();
         CChildFrame frame(&document);
         frame.resize(1200, 800);
         frame.show();
         QCoreApplication::processEvents();
-        CContentsView* pView = frame.m_pContentsView;
+        CContentsView* pView = frame.GetContentsView();
 
         malloc_trim(0);
         const qint64 nHeapBefore = qint64(mallinfo2().uordblks);
@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
         dExpand = std::min(dExpand, Ms(timer));
 
         timer.restart();
-        document.m_pCardDatabase->Reload();
+        document.GetCardDatabase()->Reload();
         dReload = std::min(dReload, Ms(timer));
         timer.restart();
         document.UpdateAllViews(nullptr);

@@ -6,8 +6,8 @@
 
 #include "bench/database/BenchUtil.h"
 #include "database/CCardDatabase.h"
-#include "search/CSearchParam.h"
-#include "search/SearchEntries.h"
+#include "search/core/CSearchParam.h"
+#include "search/core/SearchEntries.h"
 
 #include <QCoreApplication>
 #include <QProcess>

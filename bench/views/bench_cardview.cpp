@@ -18,9 +18,9 @@
 #include "database/CReaderDoc.h"
 #include "database/rtf/CRtfReader.h"
 #include "tests/support/CCardDbBuilder.h"
-#include "views/CCardPrinter.h"
 #include "views/CCardView.h"
-#include "views/CPageMargins.h"
+#include "views/core/CCardPrinter.h"
+#include "views/core/CPageMargins.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     for (qsizetype i = 0; i < qsizetype(std::size(aCases)); ++i) {
         const QString strId = QString::fromLatin1(aCases[i].pszName);
         const QByteArray& rtf = texts[i];
-        const auto* pCard = dynamic_cast<const CCard*>(document.m_pCardDatabase->FindEntry(strId));
+        const auto* pCard = dynamic_cast<const CCard*>(document.GetCardDatabase()->FindEntry(strId));
 
         const double fImport = BestOf(
             nRuns, [] {},

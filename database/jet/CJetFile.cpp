@@ -1,8 +1,6 @@
 #include "database/jet/CJetFile.h"
 
-#include "database/CDbError.h"
-#include "database/jet/CJetRowCursor.h"
-#include "database/jet/CJetTable.h"
+#include "database/jet/CDbError.h"
 #include "database/jet/CRc4.h"
 #include "database/jet/JetText.h"
 
@@ -133,9 +131,6 @@ void CJetFile::OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optiona
 
         if (!m_strPassword.isEmpty() && (!password || *password != m_strPassword))
             throw CDbError(DbCode::AuthenticationFailed, u"Not a valid password."_s);
-
-        // The catalog must be readable, or the file is of no use.
-        LoadCatalog();
     } catch (...) {
         Close();
         throw;
@@ -151,10 +146,7 @@ void CJetFile::Close()
     m_nDatabaseKey = 0;
     m_strPassword.clear();
     m_cache.clear();
-    m_bCatalogLoaded = false;
-    m_catalog.clear();
-    m_catalogNames.clear();
-    m_tableDefs.clear();
+    ++m_nGeneration;
 }
 
 void CJetFile::Refresh()
@@ -162,10 +154,7 @@ void CJetFile::Refresh()
     if (!IsOpen())
         throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
     m_cache.clear();
-    m_tableDefs.clear();
-    m_bCatalogLoaded = false;
-    m_catalog.clear();
-    m_catalogNames.clear();
+    ++m_nGeneration;
     m_nFileSize = m_pDevice->size();
     m_nPageCount = quint32(std::min<qint64>(m_nFileSize / PageSize, std::numeric_limits<quint32>::max()));
 }
@@ -275,58 +264,4 @@ QByteArray CJetFile::ReadLongValue(const quint8* pField, std::size_t nLength)
         nNext = U32(row.pData);
     }
     return value;
-}
-
-void CJetFile::LoadCatalog()
-{
-    if (m_bCatalogLoaded)
-        return;
-    m_catalog.clear();
-    m_catalogNames.clear();
-    auto pCatalog = CJetTable::Read(*this, 2, u"MSysObjects"_s);
-    const int nId = pCatalog->FindColumn(u"Id"_s);
-    const int nName = pCatalog->FindColumn(u"Name"_s);
-    const int nType = pCatalog->FindColumn(u"Type"_s);
-    if (nId < 0 || nName < 0 || nType < 0)
-        ThrowDamaged(u"the catalog lacks the columns Id, Name or Type"_s);
-    CJetRowCursor cursor(*this, pCatalog);
-    while (cursor.Next()) {
-        const CDbVariant type = cursor.Value(nType);
-        const CDbVariant id = cursor.Value(nId);
-        const CDbVariant name = cursor.Value(nName);
-        // Type 1 is a local table; the high bit marks system objects of the same kind.
-        if (!type.IsInteger() || (type.IntegerValue() & 0x7F) != 1 || !id.IsInteger() || !name.IsText())
-            continue;
-        const QString strKey = name.TextValue().toCaseFolded();
-        if (m_catalog.contains(strKey))
-            continue;
-        m_catalog.insert(strKey, quint32(id.IntegerValue()) & 0x00FFFFFFu);
-        m_catalogNames.insert(strKey, name.TextValue());
-    }
-    m_tableDefs.insert(2, pCatalog);
-    m_bCatalogLoaded = true;
-}
-
-std::shared_ptr<const CJetTable> CJetFile::Table(const QString& strName)
-{
-    LoadCatalog();
-    const QString strKey = strName.toCaseFolded();
-    const auto it = m_catalog.constFind(strKey);
-    if (it == m_catalog.constEnd()) {
-        throw CDbError(DbCode::NoSuchTable, u"The table '%1' does not exist in the database."_s.arg(strName));
-    }
-    if (const auto def = m_tableDefs.constFind(*it);
-        def != m_tableDefs.constEnd() && (*def)->Name() == m_catalogNames.value(strKey))
-        return *def;
-    auto pDef = CJetTable::Read(*this, *it, m_catalogNames.value(strKey));
-    m_tableDefs.insert(*it, pDef);
-    return pDef;
-}
-
-QStringList CJetFile::TableNames()
-{
-    LoadCatalog();
-    QStringList names = m_catalogNames.values();
-    names.sort(Qt::CaseInsensitive);
-    return names;
 }

@@ -9,17 +9,15 @@
 #include <memory>
 #include <optional>
 
-class CJetTable;
-
 // One decoded page of a Jet 4.0 file. Shared, so a page stays valid for whoever holds it while the cache
 // moves on.
 using CJetPage = std::array<quint8, 4096>;
 using CJetPageRef = std::shared_ptr<const CJetPage>;
 
-// Read-only access to a Jet 4.0 database file: header, password check, page decoding, the catalog of
-// tables and long values. Every offset, length and chain read from the file is checked; a damaged or
-// foreign file ends in a CDbError, never in a crash, a hang or memory beyond a small multiple of the
-// file size. Nothing is ever written, and no file is created beside the database.
+// Read-only access to a Jet 4.0 database file: header, password check, page decoding and long values
+// (the tables in it are CJetCatalog's business). Every offset, length and chain read from the file is checked; a
+// damaged or foreign file ends in a CDbError, never in a crash, a hang or memory beyond a small multiple of the file
+// size. Nothing is ever written, and no file is created beside the database.
 class CJetFile
 {
 public:
@@ -54,9 +52,9 @@ public:
     // pages) skip the cache, so that it keeps what is read again: definitions, maps, long values.
     CJetPageRef ReadPage(quint32 nPage, bool bCache = true);
 
-    // The definition of a user or system table, looked up without regard to case; throws NoSuchTable.
-    std::shared_ptr<const CJetTable> Table(const QString& strName);
-    QStringList TableNames();
+    // Counts openings, closings and refreshes: whatever was read from the file before is stale once it
+    // changed.
+    quint64 Generation() const { return m_nGeneration; }
 
     // Reads a memo or long binary value from its field bytes (the 12-byte header, possibly followed by
     // the value itself). Chains are followed to the declared length, with loops and overlong values
@@ -77,7 +75,6 @@ private:
     // The bytes of row nRow on a page (page must stay referenced by the caller).
     static CRowSpan RowOnPage(const CJetPage& page, int nRow, quint32 nPage);
 
-    void LoadCatalog();
     [[noreturn]] void ThrowDamaged(const QString& strWhat) const;
 
     void OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optional<QString>& password);
@@ -92,10 +89,7 @@ private:
     QString m_strPassword;
 
     QHash<quint32, CJetPageRef> m_cache;
-    bool m_bCatalogLoaded = false;
-    QHash<QString, quint32> m_catalog; // case-folded table name -> definition page
-    QHash<QString, QString> m_catalogNames; // case-folded -> name as stored
-    QHash<quint32, std::shared_ptr<const CJetTable>> m_tableDefs;
+    quint64 m_nGeneration = 0;
 
     friend class CJetRowCursor;
 };

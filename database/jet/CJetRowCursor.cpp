@@ -1,6 +1,6 @@
 #include "database/jet/CJetRowCursor.h"
 
-#include "database/CDbError.h"
+#include "database/jet/CDbError.h"
 #include "database/jet/CJetTable.h"
 #include "database/jet/JetText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/CDbVariant.h"
+#include "database/jet/CDbVariant.h"
 #include "database/jet/CJetFile.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "database/jet/CJetTable.h"
 
-#include "database/CDbError.h"
+#include "database/jet/CDbError.h"
 #include "database/jet/CJetFile.h"
 #include "database/jet/JetText.h"
 

@@ -1,6 +1,6 @@
 // zettra-cli tree, card and props on generated card databases.
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "resources/CStringTable.h"
 #include "tests/support/CCardDbBuilder.h"
 

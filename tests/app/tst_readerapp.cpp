@@ -3,13 +3,13 @@
 // files to the running program.
 
 #include "app/CReaderApp.h"
-#include "app/CSettings.h"
 #include "app/CZettraDocManager.h"
+#include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
 #include "frames/CChildFrame.h"
-#include "frames/CCommandRouter.h"
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
+#include "frames/base/CCommandRouter.h"
 #include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"

@@ -1,7 +1,7 @@
 // The settings: every default of the settings table, what is absent stays absent, and the formats of
 // the values other programs of the family read (placement sides, margins, numbered lists).
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

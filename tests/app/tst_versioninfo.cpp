@@ -2,7 +2,7 @@
 // program (which carries the same section as the reader), refused from files without it, and shown
 // by the real program's --version.
 
-#include "app/CVersionInfo.h"
+#include "app/core/CVersionInfo.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -514,7 +514,7 @@ private slots:
         doc.AddView(&view);
         QVERIFY(doc.OnOpenDocument(strPath));
         QVERIFY(!doc.IsModified());
-        QCOMPARE(doc.m_pCardDatabase->m_mapEntries.size(), 5);
+        QCOMPARE(doc.GetCardDatabase()->m_mapEntries.size(), 5);
 
         // Another program changes the file while it is open.
         CCardDbBuilder changed = SmallTree();
@@ -523,8 +523,8 @@ private slots:
         QVERIFY(doc.Refresh());
         QCOMPARE(view.nUpdates, 1);
         QCOMPARE(view.nLastHint, 0);
-        QCOMPARE(doc.m_pCardDatabase->m_mapEntries.size(), 6);
-        QCOMPARE(dynamic_cast<CFolder*>(doc.m_pCardDatabase->FindEntry(u"A"_s))->m_mapChildren.size(), 3);
+        QCOMPARE(doc.GetCardDatabase()->m_mapEntries.size(), 6);
+        QCOMPARE(dynamic_cast<CFolder*>(doc.GetCardDatabase()->FindEntry(u"A"_s))->m_mapChildren.size(), 3);
 
         // A reload that fails tells nobody and keeps what it had read.
         CCardDbBuilder broken = SmallTree();
@@ -537,7 +537,7 @@ private slots:
         QVERIFY(sinks.messages[0].strText.endsWith(u"#0140"_s));
 
         doc.OnCloseDocument();
-        QVERIFY(!doc.m_pCardDatabase);
+        QVERIFY(!doc.GetCardDatabase());
         QVERIFY(doc.Refresh()); // nothing open: nothing to do
         QCOMPARE(view.nUpdates, 1);
     }

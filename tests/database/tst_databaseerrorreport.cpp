@@ -1,8 +1,8 @@
 // The texts of the two failure reports, as the message box shows them.
 
-#include "database/CDbError.h"
 #include "database/CMessageBox.h"
 #include "database/DatabaseErrorReport.h"
+#include "database/jet/CDbError.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The statement parser serves exactly the statements the reader runs and refuses everything else.
 
-#include "database/CDbError.h"
 #include "database/CDbStatement.h"
+#include "database/jet/CDbError.h"
 
 #include <QTest>
 

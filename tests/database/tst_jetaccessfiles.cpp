@@ -2,8 +2,8 @@
 // value with what mdb-export prints for the same file.
 
 #include "database/CDbConnection.h"
-#include "database/CDbError.h"
 #include "database/CDbRecordset.h"
+#include "database/jet/CDbError.h"
 #include "tests/support/CMdbExport.h"
 
 #include <QCryptographicHash>

@@ -3,8 +3,8 @@
 // otherwise valid generated file.
 
 #include "database/CDbConnection.h"
-#include "database/CDbError.h"
 #include "database/CDbRecordset.h"
+#include "database/jet/CDbError.h"
 #include "tools/jetwriter/CJetWriter.h"
 
 #include <QRandomGenerator>
@@ -61,7 +61,7 @@ void ReadEverything(const QByteArray& image)
 {
     CDbConnection connection;
     connection.OpenImage(image);
-    const QStringList tables = connection.File().TableNames();
+    const QStringList tables = connection.Catalog().TableNames();
     for (const QString& strTable : tables) {
         CDbRecordset rs;
         rs.Open(strTable, connection, CDbRecordset::ECursorType::ForwardOnly, CDbRecordset::ECommandType::Table);

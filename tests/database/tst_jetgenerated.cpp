@@ -2,8 +2,8 @@
 // encodings, long values of every storage kind, deleted and moved rows, encoded pages, large usage maps.
 
 #include "database/CDbConnection.h"
-#include "database/CDbError.h"
 #include "database/CDbRecordset.h"
+#include "database/jet/CDbError.h"
 #include "tests/support/CCardDbBuilder.h"
 #include "tests/support/CMdbExport.h"
 #include "tools/jetwriter/CJetWriter.h"

@@ -1,7 +1,7 @@
 // LIKE patterns as the search builds them: wildcards, escapes in brackets, case folding.
 
-#include "database/CDbError.h"
 #include "database/CJetLike.h"
+#include "database/jet/CDbError.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // A view for routing tests: it handles the commands it is given, records what it carried out, and can
 // report a command disabled.
 
-#include "frames/CCmdTarget.h"
+#include "frames/base/CCmdTarget.h"
 
 #include <QList>
 #include <QSet>

@@ -3,7 +3,7 @@
 // What the window tests share: a private settings file per test function, a program folder with a
 // banner picture, and small card databases written on demand.
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "tests/support/CCardDbBuilder.h"
 
 #include <QApplication>

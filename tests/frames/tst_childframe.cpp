@@ -2,19 +2,19 @@
 // and restoring the arrangement, command routing between panes and main view, and maximizing.
 
 #include "database/CReaderDoc.h"
-#include "frames/CAttachmentsView.h"
 #include "frames/CChildFrame.h"
-#include "frames/CCommandRouter.h"
 #include "frames/CContentsView.h"
 #include "frames/CEmptyView.h"
 #include "frames/CMainFrame.h"
-#include "frames/CPropertiesView.h"
 #include "frames/CTabClientWnd.h"
+#include "frames/base/CCommandRouter.h"
+#include "properties/CPropertiesView.h"
 #include "resources/CommandIds.h"
 #include "search/CSearchView.h"
 #include "tests/frames/CCommandProbe.h"
 #include "tests/frames/CWindowTestBase.h"
 #include "tests/support/CRecordingSinks.h"
+#include "views/CAttachmentsView.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -85,14 +85,14 @@ private slots:
         };
         for (const auto& [nId, strCaption] : panes)
             QCOMPARE(pFrame->GetPane(nId)->windowTitle(), strCaption);
-        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_CONTENTS), pFrame->m_pContentsView);
-        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_SEARCH), pFrame->m_pSearchView);
-        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_PROPERTIES), pFrame->m_pPropertiesView);
-        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_ATTACHMENTS), pFrame->m_pAttachmentsView);
+        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_CONTENTS), pFrame->GetContentsView());
+        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_SEARCH), pFrame->GetSearchView());
+        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_PROPERTIES), pFrame->GetPropertiesView());
+        QCOMPARE(pFrame->GetPaneView(CChildFrame::IDP_ATTACHMENTS), pFrame->GetAttachmentsView());
         // Every view of the window hears of the document's changes.
         pFrame->GetDocument()->UpdateAllViews(nullptr);
-        QCOMPARE(pFrame->m_pContentsView->UpdateCount(), 1);
-        QCOMPARE(pFrame->m_pAttachmentsView->UpdateCount(), 1);
+        QCOMPARE(pFrame->GetContentsView()->UpdateCount(), 1);
+        QCOMPARE(pFrame->GetAttachmentsView()->UpdateCount(), 1);
     }
 
     void defaultArrangement()
@@ -109,7 +109,7 @@ private slots:
         // "Inhalt" is the tab in front and has the focus.
         QVERIFY(!pContents->visibleRegion().isEmpty());
         QVERIFY(pFrame->GetPane(CChildFrame::IDP_SEARCH)->visibleRegion().isEmpty());
-        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->m_pContentsView);
+        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->GetContentsView());
     }
 
     void paneKeys()
@@ -121,19 +121,19 @@ private slots:
         QDockWidget* pAttachments = pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS);
         QVERIFY(pAttachments->isVisible());
         QCOMPARE(pFrame->dockWidgetArea(pAttachments), Qt::BottomDockWidgetArea);
-        QCOMPARE(pFrame->GetActivePaneView(), pFrame->m_pAttachmentsView);
+        QCOMPARE(pFrame->GetActivePaneView(), pFrame->GetAttachmentsView());
 
-        QTest::keyClick(pFrame->m_pAttachmentsView, Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(pFrame->GetAttachmentsView(), Qt::Key_Return, Qt::AltModifier);
         QDockWidget* pProperties = pFrame->GetPane(CChildFrame::IDP_PROPERTIES);
         QVERIFY(pProperties->isVisible());
         QCOMPARE(pFrame->dockWidgetArea(pProperties), Qt::LeftDockWidgetArea);
         QVERIFY(Tabs(pFrame, CChildFrame::IDP_PROPERTIES).contains(u"PaneSearch"_s));
         QVERIFY(!pProperties->visibleRegion().isEmpty());
-        QCOMPARE(pFrame->GetActivePaneView(), pFrame->m_pPropertiesView);
+        QCOMPARE(pFrame->GetActivePaneView(), pFrame->GetPropertiesView());
 
-        QTest::keyClick(pFrame->m_pPropertiesView, Qt::Key_F3);
+        QTest::keyClick(pFrame->GetPropertiesView(), Qt::Key_F3);
         QVERIFY(!pFrame->GetPane(CChildFrame::IDP_SEARCH)->visibleRegion().isEmpty());
-        QCOMPARE(pFrame->GetActivePaneView(), pFrame->m_pSearchView);
+        QCOMPARE(pFrame->GetActivePaneView(), pFrame->GetSearchView());
         // Back in the main view, no pane is active.
         QTest::mouseClick(pMain, Qt::LeftButton);
         QCOMPARE(pFrame->GetActivePaneView(), nullptr);
@@ -153,11 +153,11 @@ private slots:
         QCOMPARE(pSecond->dockWidgetArea(pSecond->GetPane(CChildFrame::IDP_ATTACHMENTS)), Qt::RightDockWidgetArea);
         QVERIFY(pSecond->GetPane(CChildFrame::IDP_ATTACHMENTS)->isVisible());
         QVERIFY(pSecond->GetPane(CChildFrame::IDP_SEARCH)->isFloating());
-        QCOMPARE(pSecond->GetPane(CChildFrame::IDP_SEARCH)->widget(), pSecond->m_pSearchView);
+        QCOMPARE(pSecond->GetPane(CChildFrame::IDP_SEARCH)->widget(), pSecond->GetSearchView());
         // Every view is set up once, the floating one and the closed one included.
-        QCOMPARE(pSecond->m_pSearchView->InitialUpdateCount(), 1);
-        QCOMPARE(pSecond->m_pPropertiesView->InitialUpdateCount(), 1);
-        QCOMPARE(pSecond->m_pContentsView->InitialUpdateCount(), 1);
+        QCOMPARE(pSecond->GetSearchView()->InitialUpdateCount(), 1);
+        QCOMPARE(pSecond->GetPropertiesView()->InitialUpdateCount(), 1);
+        QCOMPARE(pSecond->GetContentsView()->InitialUpdateCount(), 1);
         QCOMPARE(static_cast<CPaneView*>(pSecond->GetMainView())->InitialUpdateCount(), 1);
     }
 
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(pFrame->dockWidgetArea(pFrame->GetPane(CChildFrame::IDP_ATTACHMENTS)), Qt::RightDockWidgetArea);
         QDockWidget* pProperties = pFrame->GetPane(CChildFrame::IDP_PROPERTIES);
         QVERIFY(pProperties && !pProperties->isVisible());
-        QCOMPARE(pProperties->widget(), pFrame->m_pPropertiesView);
+        QCOMPARE(pProperties->widget(), pFrame->GetPropertiesView());
         // Asked for, it comes where it always was.
         QVERIFY(m_pFrame->Router()->Execute(ID_VIEW_PROPERTIES));
         QVERIFY(pProperties->isVisible());
@@ -237,7 +237,7 @@ private slots:
         QPointer<QMdiSubWindow> pWindow = pFrame->SubWindow();
         QVERIFY(m_pFrame->Router()->Execute(ID_DB_CLOSE));
         QTRY_VERIFY(!pWindow);
-        QVERIFY(!m_documents.front()->m_pCardDatabase);
+        QVERIFY(!m_documents.front()->GetCardDatabase());
         QVERIFY(m_pFrame->ChildFrames().isEmpty());
     }
 

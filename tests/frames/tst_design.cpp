@@ -1,12 +1,12 @@
 // The visual designs: the choice of GetDesign for every kind of stored value and screen, and six
 // looks that differ from each other, stay readable on light and dark systems, and reach the windows.
 
-#include "app/CDesign.h"
 #include "database/CReaderDoc.h"
 #include "frames/CBanner.h"
 #include "frames/CChildFrame.h"
 #include "frames/CMainFrame.h"
 #include "frames/CTabClientWnd.h"
+#include "frames/base/CDesign.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
 

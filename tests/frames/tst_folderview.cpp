@@ -1,16 +1,16 @@
 // The folder list: presentations and their setting, sorting by columns (the header cycle, every key
 // with its ties), opening a row, the merge after a reload.
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/CCardDatabase.h"
 #include "database/CReaderDoc.h"
 #include "frames/CChildFrame.h"
-#include "frames/CCommandRouter.h"
 #include "frames/CContentsView.h"
-#include "frames/CEntryIcons.h"
 #include "frames/CFolderModel.h"
 #include "frames/CFolderView.h"
 #include "frames/CMainFrame.h"
+#include "frames/base/CCommandRouter.h"
+#include "frames/base/CEntryIcons.h"
 #include "resources/CommandIds.h"
 #include "tests/frames/CWindowTestBase.h"
 #include "tests/support/CRecordingSinks.h"
@@ -265,7 +265,7 @@ private slots:
         // On empty space: the focused row still opens.
         QTest::mouseDClick(pList->viewport(), Qt::LeftButton, {}, QPoint(10, pList->viewport()->height() - 5));
         pView->OnDblClick();
-        QCOMPARE(pFrame->m_pContentsView->GetSelectedId(), u"f1"_s);
+        QCOMPARE(pFrame->GetContentsView()->GetSelectedId(), u"f1"_s);
         QTRY_VERIFY(View(pFrame) && View(pFrame)->GetEntryId() == u"f1"_s);
         // A row opened by a real double-click.
         QVERIFY(pFrame->GoToEntry(u"R"_s));
@@ -275,7 +275,7 @@ private slots:
         const QRect rc = pRootList->visualRect(pRoot->GetModel()->index(0, 0));
         QTest::mouseClick(pRootList->viewport(), Qt::LeftButton, {}, rc.center());
         QTest::mouseDClick(pRootList->viewport(), Qt::LeftButton, {}, rc.center());
-        QCOMPARE(pFrame->m_pContentsView->GetSelectedId(), u"k2"_s);
+        QCOMPARE(pFrame->GetContentsView()->GetSelectedId(), u"k2"_s);
         QVERIFY(!View(pFrame));
     }
 
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(pFrame->GetDocument()->Refresh());
         QCOMPARE(View(pFrame), pView);
 
-        QCOMPARE(pFrame->m_pContentsView->GetSelectedId(), u"R"_s);
+        QCOMPARE(pFrame->GetContentsView()->GetSelectedId(), u"R"_s);
         QCOMPARE(Rows(pView), (QStringList {u"n1"_s, u"k2"_s, u"f1"_s, u"k1"_s, u"k3"_s}));
         const CFolderModel* pModel = pView->GetModel();
         QCOMPARE(pModel->index(1, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),

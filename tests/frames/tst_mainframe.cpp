@@ -5,13 +5,13 @@
 #include "database/CReaderDoc.h"
 #include "frames/CBanner.h"
 #include "frames/CChildFrame.h"
-#include "frames/CCommandRouter.h"
 #include "frames/CContentsView.h"
 #include "frames/CKeyLocks.h"
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
-#include "frames/CPaneView.h"
 #include "frames/CTabClientWnd.h"
+#include "frames/base/CCommandRouter.h"
+#include "frames/base/CPaneView.h"
 #include "resources/CImages.h"
 #include "resources/CMenuResources.h"
 #include "resources/CommandIds.h"
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(m_pSinks->messages.size(), 1);
         QCOMPARE(static_cast<CPaneView*>(pBroken->GetMainView())->UpdateCount(), 0);
         QCOMPARE(static_cast<CPaneView*>(pGood->GetMainView())->UpdateCount(), 1);
-        QVERIFY(pGood->GetDocument()->m_pCardDatabase->FindEntry(u"neu"_s));
+        QVERIFY(pGood->GetDocument()->GetCardDatabase()->FindEntry(u"neu"_s));
         QVERIFY(m_pFrame->RefreshTimer()->isActive());
     }
 
@@ -334,7 +334,7 @@ private slots:
                                          ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_PRINT, ID_EDIT_COPY});
         pChild->SetMainView(pView);
         // A new window starts in its contents; the reader moves on to the main view.
-        QTRY_COMPARE(pChild->GetActivePaneView(), pChild->m_pContentsView);
+        QTRY_COMPARE(pChild->GetActivePaneView(), pChild->GetContentsView());
         pView->setFocus();
         QCOMPARE(pChild->GetActivePaneView(), nullptr);
 

@@ -3,20 +3,20 @@
 
 #include "database/CCardDatabase.h"
 #include "database/CReaderDoc.h"
-#include "frames/CAttachmentsView.h"
 #include "frames/CChildFrame.h"
-#include "frames/CCommandRouter.h"
 #include "frames/CContentsView.h"
 #include "frames/CEmptyView.h"
-#include "frames/CEntryIcons.h"
 #include "frames/CFolderModel.h"
 #include "frames/CFolderView.h"
 #include "frames/CHistoryList.h"
 #include "frames/CMainFrame.h"
-#include "frames/CPropertiesView.h"
+#include "frames/base/CCommandRouter.h"
+#include "frames/base/CEntryIcons.h"
+#include "properties/CPropertiesView.h"
 #include "resources/CommandIds.h"
 #include "tests/frames/CWindowTestBase.h"
 #include "tests/support/CRecordingSinks.h"
+#include "views/CAttachmentsView.h"
 #include "views/CCardView.h"
 
 #include <QAbstractItemModelTester>
@@ -78,11 +78,11 @@ private:
         return bOk;
     }
 
-    static QString Current(CChildFrame* pFrame) { return pFrame->m_pContentsView->GetSelectedId(); }
+    static QString Current(CChildFrame* pFrame) { return pFrame->GetContentsView()->GetSelectedId(); }
 
     static QStringList Children(CChildFrame* pFrame, const QString& strId)
     {
-        const CContentsModel* pModel = pFrame->m_pContentsView->GetModel();
+        const CContentsModel* pModel = pFrame->GetContentsView()->GetModel();
         const QModelIndex parent = pModel->FindItem(strId);
         QStringList ids;
         for (int i = 0; i < pModel->rowCount(parent); ++i)
@@ -92,7 +92,7 @@ private:
 
     static qint64 IconKey(CChildFrame* pFrame, const QString& strId)
     {
-        const QModelIndex index = pFrame->m_pContentsView->FindItem(strId);
+        const QModelIndex index = pFrame->GetContentsView()->FindItem(strId);
         return index.data(Qt::DecorationRole).value<QIcon>().cacheKey();
     }
 
@@ -166,21 +166,21 @@ private slots:
         auto* pFolderView = qobject_cast<CFolderView*>(pFrame->GetMainView());
         QVERIFY(pFolderView);
         QCOMPARE(pFolderView->GetEntryId(), u"R"_s);
-        QCOMPARE(pFrame->m_pPropertiesView->m_strEntryId, u"R"_s);
-        QCOMPARE(pFrame->m_pAttachmentsView->m_strEntryId, u"R"_s);
+        QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"R"_s);
+        QCOMPARE(pFrame->GetAttachmentsView()->m_strEntryId, u"R"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), QStringList {u"R"_s});
         QCOMPARE(pFrame->GetHistory().Current(), 0);
         // The tree holds everything from the start, children in position order; the root is open.
         QCOMPARE(Children(pFrame, u"R"_s), (QStringList {u"A"_s, u"F"_s, u"c"_s, u"u"_s, u"E"_s}));
         QCOMPARE(Children(pFrame, u"F"_s), (QStringList {u"f5"_s, u"f4"_s, u"f3"_s, u"f2"_s, u"f1"_s}));
-        QTreeView* pTree = pFrame->m_pContentsView->GetTreeCtrl();
-        QVERIFY(pTree->isExpanded(pFrame->m_pContentsView->FindItem(u"R"_s)));
-        QVERIFY(!pTree->isExpanded(pFrame->m_pContentsView->FindItem(u"F"_s)));
-        QCOMPARE(pFrame->m_pContentsView->FindItem(u"F"_s).data().toString(), u"Fünf"_s);
+        QTreeView* pTree = pFrame->GetContentsView()->GetTreeCtrl();
+        QVERIFY(pTree->isExpanded(pFrame->GetContentsView()->FindItem(u"R"_s)));
+        QVERIFY(!pTree->isExpanded(pFrame->GetContentsView()->FindItem(u"F"_s)));
+        QCOMPARE(pFrame->GetContentsView()->FindItem(u"F"_s).data().toString(), u"Fünf"_s);
         // Nothing to go back or forward to; no way up from the root.
         QVERIFY(!Enabled(ID_GO_BACK));
         QVERIFY(!Enabled(ID_GO_FORWARD));
-        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->m_pContentsView);
+        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->GetContentsView());
         QVERIFY(!Enabled(ID_GO_UP));
     }
 
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(qobject_cast<CCardView*>(pCardView));
         QVERIFY(pFrame->GoToEntry(u"c"_s));
         QCOMPARE(pFrame->GetMainView(), pCardView.data());
-        QCOMPARE(pFrame->m_pPropertiesView->m_strEntryId, u"c"_s);
+        QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"c"_s);
         QVERIFY(pFrame->GoToEntry(u"A"_s));
         QVERIFY(qobject_cast<CFolderView*>(pFrame->GetMainView()));
         QTRY_VERIFY(pCardView.isNull());
@@ -202,8 +202,8 @@ private slots:
         // An entry of unknown type shows the empty view, and the entry panes still show it.
         QVERIFY(pFrame->GoToEntry(u"u"_s));
         QVERIFY(qobject_cast<CEmptyView*>(pFrame->GetMainView()));
-        QCOMPARE(pFrame->m_pPropertiesView->m_strEntryId, u"u"_s);
-        QCOMPARE(pFrame->m_pAttachmentsView->m_strEntryId, u"u"_s);
+        QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"u"_s);
+        QCOMPARE(pFrame->GetAttachmentsView()->m_strEntryId, u"u"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), (QStringList {u"R"_s, u"a1"_s, u"c"_s, u"A"_s, u"u"_s}));
         // The entry already selected: nothing happens, and that is a success.
         const int nUpdates = pFrame->GetHistory().Current();
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(Current(pFrame), u"u"_s);
         // Selecting a deep entry opens the folders above it.
         QVERIFY(pFrame->GoToEntry(u"f3"_s));
-        QVERIFY(pFrame->m_pContentsView->GetTreeCtrl()->isExpanded(pFrame->m_pContentsView->FindItem(u"F"_s)));
+        QVERIFY(pFrame->GetContentsView()->GetTreeCtrl()->isExpanded(pFrame->GetContentsView()->FindItem(u"F"_s)));
     }
 
     void mainViewThatCannotBeCreated()
@@ -258,8 +258,8 @@ private slots:
         QCOMPARE(Current(pFrame), u"R"_s);
 
         QVERIFY(pFrame->GoToEntry(u"f2"_s));
-        pFrame->m_pContentsView->setFocus();
-        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->m_pContentsView);
+        pFrame->GetContentsView()->setFocus();
+        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->GetContentsView());
         QVERIFY(Enabled(ID_GO_UP));
         QVERIFY(Run(ID_GO_UP));
         QCOMPARE(Current(pFrame), u"F"_s);
@@ -277,8 +277,8 @@ private slots:
         QAction* pBack = m_pFrame->Router()->Action(ID_GO_BACK);
         QTRY_VERIFY(!pBack->isEnabled());
         // A click in the tree is a step: "Zurück" becomes available without any command having run.
-        QTreeView* pTree = pFrame->m_pContentsView->GetTreeCtrl();
-        const QRect rc = pTree->visualRect(pFrame->m_pContentsView->FindItem(u"c"_s));
+        QTreeView* pTree = pFrame->GetContentsView()->GetTreeCtrl();
+        const QRect rc = pTree->visualRect(pFrame->GetContentsView()->FindItem(u"c"_s));
         QTest::mouseClick(pTree->viewport(), Qt::LeftButton, {}, rc.center());
         QCOMPARE(Current(pFrame), u"c"_s);
         QTRY_VERIFY(pBack->isEnabled());
@@ -288,7 +288,7 @@ private slots:
     {
         CChildFrame* pFrame = Open();
         QVERIFY(pFrame);
-        CContentsView* pView = pFrame->m_pContentsView;
+        CContentsView* pView = pFrame->GetContentsView();
         QTreeView* pTree = pView->GetTreeCtrl();
         // Closed with five children: several sheets; empty folder: open folder; card and overlay.
         QCOMPARE(IconKey(pFrame, u"F"_s), CEntryIcons::Icon(8, 9, false).cacheKey());
@@ -308,7 +308,7 @@ private slots:
         db.Folder(u"A2"_s, u"A"_s, u"Tiefer"_s, 3).Card(u"a21"_s, u"A2"_s, u"Ganz unten"_s);
         CChildFrame* pFrame = Open(db);
         QVERIFY(pFrame);
-        CContentsView* pView = pFrame->m_pContentsView;
+        CContentsView* pView = pFrame->GetContentsView();
         QTreeView* pTree = pView->GetTreeCtrl();
         pView->setFocus();
         QTRY_COMPARE(pFrame->GetActivePaneView(), pView);
@@ -344,7 +344,7 @@ private slots:
     {
         CChildFrame* pFrame = Open();
         QVERIFY(pFrame);
-        CContentsView* pView = pFrame->m_pContentsView;
+        CContentsView* pView = pFrame->GetContentsView();
         QAbstractItemModelTester tester(pView->GetModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(pFrame->GoToEntry(u"c"_s));
         pView->GetTreeCtrl()->expand(pView->FindItem(u"A"_s));
@@ -377,14 +377,14 @@ private slots:
         // the child before it took the selection, wherever it had been, A's subtree first.
         QCOMPARE(Current(pFrame), u"f2"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), (QStringList {u"R"_s, u"c"_s, u"a1"_s, u"f2"_s}));
-        QCOMPARE(pFrame->m_pPropertiesView->m_strEntryId, u"f2"_s);
+        QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"f2"_s);
     }
 
     void mergeEmptiesAFolder()
     {
         CChildFrame* pFrame = Open();
         QVERIFY(pFrame);
-        CContentsView* pView = pFrame->m_pContentsView;
+        CContentsView* pView = pFrame->GetContentsView();
         QAbstractItemModelTester tester(pView->GetModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         pView->GetTreeCtrl()->expand(pView->FindItem(u"F"_s));
         QVERIFY(pFrame->GoToEntry(u"f3"_s));
@@ -426,12 +426,12 @@ private slots:
         db.Property(u"Version"_s, u"4.0.0.0"_s).Property(u"BaseDir"_s, QString());
         CChildFrame* pFrame = Open(db);
         QVERIFY(pFrame);
-        QCOMPARE(pFrame->m_pContentsView->GetModel()->rowCount(), 0);
+        QCOMPARE(pFrame->GetContentsView()->GetModel()->rowCount(), 0);
         QVERIFY(qobject_cast<CEmptyView*>(pFrame->GetMainView()));
         QVERIFY(pFrame->GetHistory().Entries().isEmpty());
         QVERIFY(!pFrame->GoToEntry(u"k"_s));
-        pFrame->m_pContentsView->setFocus();
-        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->m_pContentsView);
+        pFrame->GetContentsView()->setFocus();
+        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->GetContentsView());
         QVERIFY(!Enabled(ID_GO_UP));
         QVERIFY(Run(ID_EXPAND));
         QVERIFY(Run(ID_COLLAPSE));
@@ -443,7 +443,7 @@ private slots:
         // comes, and nothing of it may be read then.
         CChildFrame* pFrame = OpenWindow(m_fixture.Database(u"closed.zdb"_s, Tree()));
         QVERIFY(pFrame);
-        QPointer<CContentsView> pView = pFrame->m_pContentsView;
+        QPointer<CContentsView> pView = pFrame->GetContentsView();
         m_documents.back()->OnCloseDocument();
         QTest::qWait(20);
         if (pView) {

@@ -2,8 +2,8 @@
 // or unbounded memory.
 
 #include "database/CDbConnection.h"
-#include "database/CDbError.h"
 #include "database/CDbRecordset.h"
+#include "database/jet/CDbError.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     }
     QStringList tables;
     try {
-        tables = connection.File().TableNames();
+        tables = connection.Catalog().TableNames();
     } catch (const CDbError&) {
         return 0;
     }

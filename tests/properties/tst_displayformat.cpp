@@ -1,8 +1,8 @@
 // Change times in local time, numbers with the locale's grouping, file sizes in KB, type names.
 
-#include "database/OleDate.h"
-#include "properties/CNumberFormat.h"
-#include "properties/DisplayFormat.h"
+#include "database/jet/OleDate.h"
+#include "properties/core/CNumberFormat.h"
+#include "properties/core/DisplayFormat.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -6,8 +6,8 @@
 #include "database/CEntry.h"
 #include "database/CFolder.h"
 #include "database/CWaitCursor.h"
-#include "search/CSearchParam.h"
-#include "search/SearchEntries.h"
+#include "search/core/CSearchParam.h"
+#include "search/core/SearchEntries.h"
 #include "tests/support/CCardDbBuilder.h"
 #include "tests/support/CRecordingSinks.h"
 

@@ -1,7 +1,7 @@
 // The search pane: phrase history shared through the settings, incremental mode, options, the hit list
 // and its status line, the update after a refresh, the layout.
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/CCardDatabase.h"
 #include "database/CDbConnection.h"
 #include "database/CReaderDoc.h"
@@ -10,7 +10,8 @@
 #include "frames/CContentsView.h"
 #include "frames/CFolderView.h"
 #include "frames/CMainFrame.h"
-#include "properties/CNumberFormat.h"
+#include "frames/base/IEntryWindow.h"
+#include "properties/core/CNumberFormat.h"
 #include "search/CSearchResultModel.h"
 #include "search/CSearchView.h"
 #include "tests/frames/CFrameFixture.h"
@@ -260,7 +261,7 @@ private slots:
         const CPane pane = OpenPane();
         pane.Search(u"anna"_s);
         QCOMPARE(pane.Model()->rowCount(), 2);
-        pane.pDocument->m_pCardDatabase->m_pConnection->Close();
+        pane.pDocument->GetCardDatabase()->m_pConnection->Close();
         pane.Search(u"karte"_s);
         QCOMPARE(sinks.messages.size(), 1);
         QVERIFY(sinks.messages[0].strText.endsWith(u"#0131"_s));
@@ -455,7 +456,7 @@ private slots:
         QCOMPARE(pane.Model()->rowCount(), 10);
         // The entry goes without an update of the views (as while a reload is under way).
         QVERIFY(TenCards({u"k1"_s}).Write(m_strPath));
-        QVERIFY(pane.pDocument->m_pCardDatabase->Reload());
+        QVERIFY(pane.pDocument->GetCardDatabase()->Reload());
         QCOMPARE(pane.Model()->rowCount(), 10);
         QVERIFY(!pane.Model()->index(1, 0).data().isValid());
         QVERIFY(!pane.Model()->index(1, 0).data(Qt::DecorationRole).isValid());
@@ -512,9 +513,9 @@ private slots:
         CChildFrame* pFrame = pMain->CreateChildFrame(pDocument.get());
         QVERIFY(pFrame);
         QCoreApplication::processEvents();
-        CSearchView* pView = pFrame->m_pSearchView;
-        QCOMPARE(pView->m_pFrame, pFrame);
-        CContentsView* pContents = pFrame->m_pContentsView;
+        CSearchView* pView = pFrame->GetSearchView();
+        QCOMPARE(dynamic_cast<CChildFrame*>(IEntryWindow::Of(pView)), pFrame);
+        CContentsView* pContents = pFrame->GetContentsView();
         QCOMPARE(pContents->GetSelectedId(), u"R"_s);
         auto* pPhrase = pView->findChild<QComboBox*>(u"Phrase"_s);
         auto* pResults = pView->findChild<QTreeView*>(u"Results"_s);

@@ -2,7 +2,7 @@
 
 #include "database/CDbConnection.h"
 #include "database/CDbRecordset.h"
-#include "database/OleDate.h"
+#include "database/jet/OleDate.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 // Which words of a card's display line open as links on a double-click, and what is opened.
 
-#include "views/CCardLink.h"
+#include "views/core/CCardLink.h"
 
 #include <QTest>
 

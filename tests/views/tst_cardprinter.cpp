@@ -1,10 +1,10 @@
 // Printing a card: page margins and their conversions for the page setup, pages laid out inside the
 // margins, the preview's frame, and PDF output checked with poppler's pdftotext and pdfinfo.
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/rtf/CRtfReader.h"
-#include "views/CCardPrinter.h"
-#include "views/CPageMargins.h"
+#include "views/core/CCardPrinter.h"
+#include "views/core/CPageMargins.h"
 
 #include <QDataStream>
 #include <QImage>

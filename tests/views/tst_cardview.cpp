@@ -1,13 +1,13 @@
 // The card view on generated databases: showing cards, the reload after a refresh, word wrap, the
 // context menu, copying and finding, links opened by a double-click, and printing through the dialogs.
 
-#include "app/CSettings.h"
+#include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
 #include "frames/CChildFrame.h"
-#include "frames/CCmdTarget.h"
-#include "frames/CCommandRouter.h"
 #include "frames/CContentsView.h"
 #include "frames/CMainFrame.h"
+#include "frames/base/CCmdTarget.h"
+#include "frames/base/CCommandRouter.h"
 #include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CCardDbBuilder.h"
@@ -15,7 +15,7 @@
 #include "views/CCardView.h"
 #include "views/CFindDlg.h"
 #include "views/CPrintDlgs.h"
-#include "views/CShellOpen.h"
+#include "views/core/CShellOpen.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -606,7 +606,7 @@ private slots:
         mainFrame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&mainFrame));
         pFrame->ShowPane(CChildFrame::IDP_CONTENTS);
-        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->m_pContentsView);
+        QTRY_COMPARE(pFrame->GetActivePaneView(), pFrame->GetContentsView());
         for (int nId : {ID_DB_PRINT, ID_FILE_PRINT_PREVIEW}) {
             CCmdUI state(nId);
             QVERIFY(!pRouter->Query(nId, state));

@@ -1,0 +1,5 @@
+// The program that the layer checks link each library into; it never runs.
+int main()
+{
+    return 0;
+}

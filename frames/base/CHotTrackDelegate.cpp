@@ -1,0 +1,8 @@
+#include "frames/base/CHotTrackDelegate.h"
+
+void CHotTrackDelegate::initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(pOption, index);
+    if (pOption->state & QStyle::State_MouseOver)
+        pOption->font.setUnderline(true);
+}
