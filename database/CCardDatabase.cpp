@@ -99,6 +99,22 @@ bool CCardDatabase::Open(const QString& strPath)
         return false;
     }
 
+    if (!Connect(strPath))
+        return false;
+
+    QString strVersion;
+    if (GetProperty(u"Version"_s, strVersion)) {
+        const int nMajor = SchemaMajorVersion(strVersion);
+        if (nMajor > 4) {
+            CMessageBox::Show(CStringTable::LoadString(nMajor == 5 ? 151 : 150), CMessageBox::EIcon::Exclamation);
+            return false;
+        }
+    }
+    return Load();
+}
+
+bool CCardDatabase::Connect(const QString& strPath)
+{
     auto pConnection = std::make_unique<CDbConnection>();
     QString strPassword;
     for (;;) {
@@ -125,16 +141,7 @@ bool CCardDatabase::Open(const QString& strPath)
     }
     m_pConnection = std::move(pConnection);
     m_strPathName = strPath;
-
-    QString strVersion;
-    if (GetProperty(u"Version"_s, strVersion)) {
-        const int nMajor = SchemaMajorVersion(strVersion);
-        if (nMajor > 4) {
-            CMessageBox::Show(CStringTable::LoadString(nMajor == 5 ? 151 : 150), CMessageBox::EIcon::Exclamation);
-            return false;
-        }
-    }
-    return Load();
+    return true;
 }
 
 bool CCardDatabase::Close()

@@ -28,6 +28,9 @@ public:
     // version and loads everything. False when anything failed or the user cancelled; the reason has
     // then been shown.
     bool Open(const QString& strPath);
+    // The connection alone, with the same password questions as Open and the same reports: for readers
+    // of the raw tables, which neither check the schema version nor load the tree.
+    bool Connect(const QString& strPath);
     bool IsOpen() const;
     bool Close();
     // Reads everything anew on the open connection. Does nothing and returns false without a root.

@@ -2,11 +2,11 @@
 
 #include "app/cli/CCliDump.h"
 #include "app/cli/CCliPassword.h"
+#include "app/cli/CCliPasswordSink.h"
 #include "database/CCard.h"
 #include "database/CCardDatabase.h"
 #include "database/CDbConnection.h"
 #include "database/CFolder.h"
-#include "database/CPasswordPrompt.h"
 #include "database/DatabaseErrorReport.h"
 #include "database/TreeWalk.h"
 #include "database/jet/CDbError.h"
@@ -17,11 +17,11 @@
 #include "views/core/CPageMargins.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -65,72 +65,6 @@ QString TakePasswordFile(QStringList& arguments, bool* pOk)
     return strFile;
 }
 
-// Answers the database's password questions for the command line: first with the password from the
-// environment or a file, or, without one, from the terminal; a refused password ends the questions.
-class CCliPasswordSink : public CPasswordPrompt::ISink
-{
-public:
-    explicit CCliPasswordSink(std::optional<QString> given)
-        : m_given(std::move(given))
-    {
-        CPasswordPrompt::SetSink(this);
-    }
-    ~CCliPasswordSink() override { CPasswordPrompt::SetSink(nullptr); }
-
-    bool AskPassword(const QString& strFileTitle, QString& strPassword) override
-    {
-        ++m_nAsked;
-        if (m_given) {
-            if (m_nAsked == 1) {
-                strPassword = *m_given;
-                return true;
-            }
-            m_bRefused = true;
-            return false;
-        }
-        if (!CCliPassword::CanPrompt() || m_nAsked > 3) {
-            m_bRefused = true;
-            return false;
-        }
-        const std::optional<QString> typed = CCliPassword::Prompt(u"Password for %1: "_s.arg(strFileTitle));
-        if (!typed) {
-            m_bRefused = true;
-            return false;
-        }
-        strPassword = *typed;
-        return true;
-    }
-
-    bool Refused() const { return m_bRefused; }
-    bool HadPassword() const { return m_given.has_value() || m_nAsked > 1; }
-
-private:
-    std::optional<QString> m_given;
-    int m_nAsked = 0;
-    bool m_bRefused = false;
-};
-
-// Opens a card database as the window does: file check, password, schema version, load.
-int OpenCardDatabase(CCardDatabase& database, const QString& strPath, const QString& strPasswordFile)
-{
-    QString strError;
-    std::optional<QString> password = CCliPassword::FromEnvironmentOrFile(strPasswordFile, &strError);
-    if (!strError.isEmpty()) {
-        PrintError(strError);
-        return CCliApp::ExitUsage;
-    }
-    CCliPasswordSink sink(password);
-    if (database.Open(strPath))
-        return CCliApp::ExitOk;
-    if (sink.Refused()) {
-        PrintError(sink.HadPassword() ? u"The database password is wrong."_s
-                                      : u"The database is protected by a password. Give it in the environment "
-                                        u"variable ZETTRA_PASSWORD or with --password-file."_s);
-        return CCliApp::ExitPassword;
-    }
-    return CCliApp::ExitFailure;
-}
-
 QString KindMark(const CEntry& entry)
 {
     if (dynamic_cast<const CFolder*>(&entry))
@@ -158,118 +92,138 @@ const CCard* FindCard(const CCardDatabase& database, const QString& strId)
 
 } // namespace
 
-void CCliApp::PrintHelp()
+std::span<const CCliApp::CCommand> CCliApp::Commands()
 {
-    std::printf("%s",
-                "Usage: zettra-cli COMMAND [OPTIONS]\n"
-                "\n"
-                "Reads Zettra card databases without ever changing them.\n"
-                "\n"
-                "Commands:\n"
-                "  dump FILE            print the database as one JSON object\n"
-                "  tree FILE            print the folder tree from the root\n"
-                "  card FILE ID --rtf   write the rich text of a card unchanged\n"
-                "  card FILE ID --text  the text of a card (--html: as HTML)\n"
-                "  rtf FILE --text      the text of an RTF file (--html: as HTML)\n"
-                "  props FILE           print the properties Version, BaseDir and UId\n"
-                "  search FILE PHRASE   find entries by title and card text (--titles-only: by title)\n"
-                "  print FILE ID --pdf OUT\n"
-                "                       print a card into the PDF file OUT, with the reader's page margins\n"
-                "\n"
-                "Options:\n"
-                "  --password-file F    read the database password from the first line of F\n"
-                "  --help               show this help\n"
-                "  --version            show the version\n"
-                "\n"
-                "The password may also come from the environment variable ZETTRA_PASSWORD, or is asked\n"
-                "for on the terminal. Exit status: 0 success, 1 usage error, 2 failure, 3 wrong or\n"
-                "missing password.\n");
+    static const CCommand commands[] = {
+        {u"dump", u"FILE", u"print the database as one JSON object", true, &CCliApp::Dump},
+        {u"tree", u"FILE", u"print the folder tree from the root", true, &CCliApp::Tree},
+        {u"card", u"FILE ID --rtf|--text|--html",
+         u"a card's rich text as stored (--rtf), its text (--text) or HTML (--html)", true, &CCliApp::Card},
+        {u"rtf", u"FILE --text|--html", u"the text (--text) or HTML (--html) of an RTF file", false, &CCliApp::Rtf},
+        {u"props", u"FILE", u"print the properties Version, BaseDir and UId", true, &CCliApp::Props},
+        {u"search", u"FILE PHRASE [--titles-only]", u"find entries by title and card text (--titles-only: by title)",
+         true, &CCliApp::Search},
+        {u"print", u"FILE ID --pdf OUT", u"print a card into the PDF file OUT, with the reader's page margins", true,
+         &CCliApp::Print},
+    };
+    return commands;
+}
+
+QString CCliApp::UsageLine(const CCommand& command)
+{
+    QString str = u"zettra-cli "_s + command.strName;
+    if (!command.strSynopsis.isEmpty())
+        str += u' ' + command.strSynopsis;
+    if (command.bDatabase)
+        str += u" [--password-file F]"_s;
+    return str;
+}
+
+QString CCliApp::Help()
+{
+    // Two columns; a left side too wide for its column puts the text on a line of its own.
+    constexpr qsizetype nTextColumn = 23;
+    auto item = [](const QString& strLeft, QStringView strText) -> QString {
+        QString str = u"  "_s + strLeft;
+        if (str.size() < nTextColumn)
+            str = str.leftJustified(nTextColumn);
+        else
+            str += u'\n' + QString(nTextColumn, u' ');
+        return str + strText + u'\n';
+    };
+
+    QString str = u"Usage: zettra-cli COMMAND [OPTIONS]\n"
+                  u"\n"
+                  u"Reads Zettra card databases without ever changing them.\n"
+                  u"\n"
+                  u"Commands:\n"_s;
+    QStringList databaseCommands;
+    for (const CCommand& command : Commands()) {
+        str += item(command.strName + u' ' + command.strSynopsis, command.strHelp);
+        if (command.bDatabase)
+            databaseCommands += command.strName.toString();
+    }
+    str += u"\nOptions:\n"_s;
+    str += item(u"--password-file F"_s, u"read the database password from the first line of F");
+    str += QString(nTextColumn, u' ') + u'(' + databaseCommands.join(u", "_s) + u")\n"_s;
+    str += item(u"--help"_s, u"show this help");
+    str += item(u"--version"_s, u"show the version");
+    str += u"\n"
+           u"The password may also come from the environment variable ZETTRA_PASSWORD, or is asked\n"
+           u"for on the terminal. Exit status: 0 success, 1 usage error, 2 failure, 3 wrong or\n"
+           u"missing password.\n"_s;
+    return str;
 }
 
 int CCliApp::Run(const QStringList& argumentsIn)
 {
     QStringList arguments = argumentsIn;
     if (arguments.isEmpty()) {
-        PrintHelp();
+        WriteOut(Help().toLocal8Bit());
         return ExitUsage;
     }
     if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
-        PrintHelp();
+        WriteOut(Help().toLocal8Bit());
         return ExitOk;
     }
     if (arguments.contains(u"--version"_s)) {
         std::printf("zettra-cli %s\n", ZETTRA_VERSION_STRING);
         return ExitOk;
     }
-    const QString strCommand = arguments.takeFirst();
-    if (strCommand == u"dump"_s)
-        return Dump(arguments);
-    if (strCommand == u"tree"_s)
-        return Tree(arguments);
-    if (strCommand == u"card"_s)
-        return Card(arguments);
-    if (strCommand == u"props"_s)
-        return Props(arguments);
-    if (strCommand == u"rtf"_s)
-        return Rtf(arguments);
-    if (strCommand == u"search"_s)
-        return Search(arguments);
-    if (strCommand == u"print"_s)
-        return Print(arguments);
-    PrintError(u"Unknown command '%1'. See zettra-cli --help."_s.arg(strCommand));
+    const QString strName = arguments.takeFirst();
+    const std::span<const CCommand> commands = Commands();
+    const auto it = std::find_if(commands.begin(), commands.end(),
+                                 [&strName](const CCommand& command) { return command.strName == strName; });
+    if (it == commands.end()) {
+        PrintError(u"Unknown command '%1'. See zettra-cli --help."_s.arg(strName));
+        return ExitUsage;
+    }
+    m_pCommand = &*it;
+    if (m_pCommand->bDatabase) {
+        bool bOk = true;
+        m_strPasswordFile = TakePasswordFile(arguments, &bOk);
+        if (!bOk)
+            return UsageError();
+    }
+    return (this->*m_pCommand->pHandler)(arguments);
+}
+
+int CCliApp::UsageError() const
+{
+    PrintError(u"Usage: "_s + UsageLine(*m_pCommand));
     return ExitUsage;
 }
 
-int CCliApp::OpenDatabase(CDbConnection& connection, const QString& strPath, const QString& strPasswordFile)
+// The one way in for every subcommand that reads a database: the window's own opening code, so the same
+// file check, schema check and reports, with the command line's answers to its password questions.
+int CCliApp::OpenDatabase(CCardDatabase& database, const QString& strPath, EOpen open)
 {
     QString strError;
-    std::optional<QString> password = CCliPassword::FromEnvironmentOrFile(strPasswordFile, &strError);
+    std::optional<QString> password = CCliPassword::FromEnvironmentOrFile(m_strPasswordFile, &strError);
     if (!strError.isEmpty()) {
         PrintError(strError);
         return ExitUsage;
     }
-    const bool bMayPrompt = !password && CCliPassword::CanPrompt();
-    for (int nTry = 0;; ++nTry) {
-        try {
-            connection.Open(strPath, password);
-            return ExitOk;
-        } catch (const CDbError& error) {
-            if (error.Code() != DbCode::AuthenticationFailed) {
-                ReportDatabaseError(error, u"#0001"_s);
-                return ExitFailure;
-            }
-            if (!bMayPrompt || nTry >= 3) {
-                PrintError(password ? u"The database password is wrong."_s
-                                    : u"The database is protected by a password. Give it in the environment "
-                                      u"variable ZETTRA_PASSWORD or with --password-file."_s);
-                return ExitPassword;
-            }
-            password = CCliPassword::Prompt(u"Password for %1: "_s.arg(QFileInfo(strPath).fileName()));
-            if (!password) {
-                PrintError(u"No password given."_s);
-                return ExitPassword;
-            }
-        } catch (const std::exception&) {
-            ReportUnknownError(u"#0002"_s);
-            return ExitFailure;
-        }
+    const CCliPasswordSink sink(std::move(password));
+    if (open == EOpen::ConnectionOnly ? database.Connect(strPath) : database.Open(strPath))
+        return ExitOk;
+    if (!sink.Refusal().isEmpty()) {
+        PrintError(sink.Refusal());
+        return ExitPassword;
     }
+    return ExitFailure;
 }
 
-int CCliApp::Dump(const QStringList& argumentsIn)
+int CCliApp::Dump(QStringList arguments)
 {
-    QStringList arguments = argumentsIn;
-    bool bOk = true;
-    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
-    if (!bOk || arguments.size() != 1) {
-        PrintError(u"Usage: zettra-cli dump FILE [--password-file F]"_s);
-        return ExitUsage;
-    }
-    CDbConnection connection;
-    if (const int nExit = OpenDatabase(connection, arguments[0], strPasswordFile); nExit != ExitOk)
+    if (arguments.size() != 1)
+        return UsageError();
+    // The dump reads the tables as they are: no schema check, no tree.
+    CCardDatabase database;
+    if (const int nExit = OpenDatabase(database, arguments[0], EOpen::ConnectionOnly); nExit != ExitOk)
         return nExit;
     try {
-        WriteOut(CCliDump::Dump(connection));
+        WriteOut(CCliDump::Dump(*database.m_pConnection));
     } catch (const CDbError& error) {
         ReportDatabaseError(error, u"#0140"_s);
         return ExitFailure;
@@ -280,17 +234,12 @@ int CCliApp::Dump(const QStringList& argumentsIn)
     return ExitOk;
 }
 
-int CCliApp::Tree(const QStringList& argumentsIn)
+int CCliApp::Tree(QStringList arguments)
 {
-    QStringList arguments = argumentsIn;
-    bool bOk = true;
-    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
-    if (!bOk || arguments.size() != 1) {
-        PrintError(u"Usage: zettra-cli tree FILE [--password-file F]"_s);
-        return ExitUsage;
-    }
+    if (arguments.size() != 1)
+        return UsageError();
     CCardDatabase database;
-    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+    if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     if (!database.m_pRootFolder)
         return ExitOk;
@@ -301,20 +250,15 @@ int CCliApp::Tree(const QStringList& argumentsIn)
     return ExitOk;
 }
 
-int CCliApp::Card(const QStringList& argumentsIn)
+int CCliApp::Card(QStringList arguments)
 {
-    QStringList arguments = argumentsIn;
-    bool bOk = true;
-    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
     const bool bRtf = arguments.removeAll(u"--rtf"_s) > 0;
     const bool bText = arguments.removeAll(u"--text"_s) > 0;
     const bool bHtml = arguments.removeAll(u"--html"_s) > 0;
-    if (!bOk || arguments.size() != 2 || int(bRtf) + int(bText) + int(bHtml) != 1) {
-        PrintError(u"Usage: zettra-cli card FILE ID --rtf|--text|--html [--password-file F]"_s);
-        return ExitUsage;
-    }
+    if (arguments.size() != 2 || int(bRtf) + int(bText) + int(bHtml) != 1)
+        return UsageError();
     CCardDatabase database;
-    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+    if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     const CCard* pCard = FindCard(database, arguments[1]);
     if (!pCard)
@@ -333,17 +277,28 @@ int CCliApp::Card(const QStringList& argumentsIn)
     return ExitOk;
 }
 
-int CCliApp::Props(const QStringList& argumentsIn)
+int CCliApp::Rtf(QStringList arguments)
 {
-    QStringList arguments = argumentsIn;
-    bool bOk = true;
-    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
-    if (!bOk || arguments.size() != 1) {
-        PrintError(u"Usage: zettra-cli props FILE [--password-file F]"_s);
-        return ExitUsage;
+    const bool bText = arguments.removeAll(u"--text"_s) > 0;
+    const bool bHtml = arguments.removeAll(u"--html"_s) > 0;
+    if (arguments.size() != 1 || bText == bHtml)
+        return UsageError();
+    QFile file(arguments[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        PrintError(u"The file '%1' cannot be read: %2."_s.arg(arguments[0], file.errorString()));
+        return ExitFailure;
     }
+    const QByteArray rtf = file.readAll();
+    WriteOut((bText ? CRtfReader::PlainText(rtf) : CRtfReader::Html(rtf)).toUtf8());
+    return ExitOk;
+}
+
+int CCliApp::Props(QStringList arguments)
+{
+    if (arguments.size() != 1)
+        return UsageError();
     CCardDatabase database;
-    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+    if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     QByteArray out;
     for (const QString& strName : {u"Version"_s, u"BaseDir"_s, u"UId"_s}) {
@@ -355,37 +310,13 @@ int CCliApp::Props(const QStringList& argumentsIn)
     return ExitOk;
 }
 
-int CCliApp::Rtf(const QStringList& argumentsIn)
+int CCliApp::Search(QStringList arguments)
 {
-    QStringList arguments = argumentsIn;
-    const bool bText = arguments.removeAll(u"--text"_s) > 0;
-    const bool bHtml = arguments.removeAll(u"--html"_s) > 0;
-    if (arguments.size() != 1 || bText == bHtml) {
-        PrintError(u"Usage: zettra-cli rtf FILE --text|--html"_s);
-        return ExitUsage;
-    }
-    QFile file(arguments[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PrintError(u"The file '%1' cannot be read: %2."_s.arg(arguments[0], file.errorString()));
-        return ExitFailure;
-    }
-    const QByteArray rtf = file.readAll();
-    WriteOut((bText ? CRtfReader::PlainText(rtf) : CRtfReader::Html(rtf)).toUtf8());
-    return ExitOk;
-}
-
-int CCliApp::Search(const QStringList& argumentsIn)
-{
-    QStringList arguments = argumentsIn;
-    bool bOk = true;
-    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
     const bool bTitlesOnly = arguments.removeAll(u"--titles-only"_s) > 0;
-    if (!bOk || arguments.size() != 2) {
-        PrintError(u"Usage: zettra-cli search FILE PHRASE [--titles-only] [--password-file F]"_s);
-        return ExitUsage;
-    }
+    if (arguments.size() != 2)
+        return UsageError();
     CCardDatabase database;
-    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+    if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     CSearchParam param;
     param.m_lstTerms = CSearchParam::SplitPhrase(arguments[1]);
@@ -409,23 +340,18 @@ int CCliApp::Search(const QStringList& argumentsIn)
     return ExitOk;
 }
 
-int CCliApp::Print(const QStringList& argumentsIn)
+int CCliApp::Print(QStringList arguments)
 {
-    QStringList arguments = argumentsIn;
-    bool bOk = true;
-    const QString strPasswordFile = TakePasswordFile(arguments, &bOk);
     QString strOut;
     const qsizetype nPdf = arguments.indexOf(u"--pdf"_s);
     if (nPdf >= 0 && nPdf + 1 < arguments.size()) {
         strOut = arguments[nPdf + 1];
         arguments.remove(nPdf, 2);
     }
-    if (!bOk || arguments.size() != 2 || strOut.isEmpty()) {
-        PrintError(u"Usage: zettra-cli print FILE ID --pdf OUT [--password-file F]"_s);
-        return ExitUsage;
-    }
+    if (arguments.size() != 2 || strOut.isEmpty())
+        return UsageError();
     CCardDatabase database;
-    if (const int nExit = OpenCardDatabase(database, arguments[0], strPasswordFile); nExit != ExitOk)
+    if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     const CCard* pCard = FindCard(database, arguments[1]);
     if (!pCard)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <QStringView>
 
-class CDbConnection;
+#include <span>
+
+class CCardDatabase;
 
 // The command-line companion of the reader. Run() takes the arguments without the program name and
 // returns the exit status: 0 on success, 1 for a usage error, 2 for a failure (with the same report
@@ -12,17 +16,41 @@ class CCliApp
 public:
     enum EExit { ExitOk = 0, ExitUsage = 1, ExitFailure = 2, ExitPassword = 3 };
 
+    // One subcommand. The help and the usage message are made from the row, and Run() finds the handler
+    // in it: a new subcommand is a row and its handler. The handler gets the arguments after the name,
+    // without --password-file, and checks them itself before it opens anything, so that a mistyped
+    // command line is a usage error even when the file is missing.
+    struct CCommand
+    {
+        QStringView strName;
+        QStringView strSynopsis;
+        QStringView strHelp;
+        // The first argument names a card database: --password-file is taken and the usage line says so.
+        bool bDatabase = false;
+        int (CCliApp::*pHandler)(QStringList arguments) = nullptr;
+    };
+
+    static std::span<const CCommand> Commands();
+    // "zettra-cli NAME SYNOPSIS [--password-file F]"
+    static QString UsageLine(const CCommand& command);
+    static QString Help();
+
     int Run(const QStringList& arguments);
 
 private:
-    // Opens the database with a password from the environment, a file or the terminal.
-    int OpenDatabase(CDbConnection& connection, const QString& strPath, const QString& strPasswordFile);
-    int Dump(const QStringList& arguments);
-    int Tree(const QStringList& arguments);
-    int Card(const QStringList& arguments);
-    int Props(const QStringList& arguments);
-    int Rtf(const QStringList& arguments);
-    int Search(const QStringList& arguments);
-    int Print(const QStringList& arguments);
-    static void PrintHelp();
+    enum class EOpen { Everything, ConnectionOnly };
+
+    int UsageError() const;
+    int OpenDatabase(CCardDatabase& database, const QString& strPath, EOpen open = EOpen::Everything);
+
+    int Dump(QStringList arguments);
+    int Tree(QStringList arguments);
+    int Card(QStringList arguments);
+    int Rtf(QStringList arguments);
+    int Props(QStringList arguments);
+    int Search(QStringList arguments);
+    int Print(QStringList arguments);
+
+    const CCommand* m_pCommand = nullptr;
+    QString m_strPasswordFile;
 };

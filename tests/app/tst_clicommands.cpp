@@ -1,10 +1,16 @@
-// zettra-cli tree, card and props on generated card databases.
+// zettra-cli on generated card databases: tree, card, props and print, the list of commands in the help
+// and the README, and the password sources every command that opens a database shares.
 
 #include "app/core/CSettings.h"
 #include "resources/CStringTable.h"
 #include "tests/support/CCardDbBuilder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -48,6 +54,37 @@ class TestCliCommands : public QObject
     {
         const QString strPath = m_dir.filePath(u"db%1.zdb"_s.arg(++m_nFile));
         return db.Write(strPath) ? strPath : QString();
+    }
+
+    // The left column of the help's command list: "NAME SYNOPSIS" per command.
+    static QStringList HelpCommands(const QByteArray& help)
+    {
+        QStringList commands;
+        const QStringList lines = QString::fromLocal8Bit(help).split(u'\n');
+        const qsizetype nStart = lines.indexOf(u"Commands:"_s);
+        if (nStart < 0)
+            return commands;
+        static const QRegularExpression item(u"^  (\\S.*?)(?:  |$)"_s);
+        for (qsizetype i = nStart + 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+            const auto match = item.match(lines[i]);
+            if (match.hasMatch())
+                commands += match.captured(1);
+        }
+        return commands;
+    }
+
+    // The section of the README about this tool.
+    static QString ReadmeSection()
+    {
+        QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../../README.md"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString strReadme = QString::fromUtf8(file.readAll());
+        const qsizetype nStart = strReadme.indexOf(u"### `zettra-cli`"_s);
+        if (nStart < 0)
+            return {};
+        const qsizetype nEnd = strReadme.indexOf(u"\n## "_s, nStart);
+        return strReadme.mid(nStart, nEnd < 0 ? -1 : nEnd - nStart);
     }
 
 private slots:
@@ -208,6 +245,184 @@ private slots:
         result = Run({u"tree"_s, strLocked}, u"Geheim"_s);
         QCOMPARE(result.nExit, 0);
         QCOMPARE(result.out, QByteArray("R [F] <R>\n"));
+    }
+
+    // The dump shows the tables as they are, also those of a database the window refuses to load; only the
+    // password is asked for as the window asks.
+    void dumpReadsWhatTheWindowRefuses_data()
+    {
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("newer schema") << true;
+        QTest::newRow("entry without title") << false;
+    }
+
+    void dumpReadsWhatTheWindowRefuses()
+    {
+        QFETCH(bool, newer);
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s).Password(u"Geheim"_s);
+        if (newer)
+            db.Property(u"Version"_s, u"5.0.0.0"_s);
+        else
+            db.Entry({u"x"_s, u"R"_s, 1, QVariant(), u"C"_s, {}, {}});
+        const QString strPath = Write(db);
+        QCOMPARE(Run({u"tree"_s, strPath}, u"Geheim"_s).nExit, 2);
+        QCOMPARE(Run({u"dump"_s, strPath}).nExit, 3);
+        const CResult result = Run({u"dump"_s, strPath}, u"Geheim"_s);
+        QCOMPARE(result.nExit, 0);
+        QJsonParseError error {};
+        const QJsonObject dump = QJsonDocument::fromJson(result.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(dump.value(u"entries"_s).toArray().size(), newer ? 1 : 2);
+    }
+
+    // Each command is listed in the help, and a call without its arguments prints its usage line.
+    void commandsInHelpAndUsage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("dump") << u"dump"_s << u"zettra-cli dump FILE [--password-file F]"_s;
+        QTest::newRow("tree") << u"tree"_s << u"zettra-cli tree FILE [--password-file F]"_s;
+        QTest::newRow("card") << u"card"_s << u"zettra-cli card FILE ID --rtf|--text|--html [--password-file F]"_s;
+        QTest::newRow("rtf") << u"rtf"_s << u"zettra-cli rtf FILE --text|--html"_s;
+        QTest::newRow("props") << u"props"_s << u"zettra-cli props FILE [--password-file F]"_s;
+        QTest::newRow("search") << u"search"_s
+                                << u"zettra-cli search FILE PHRASE [--titles-only] [--password-file F]"_s;
+        QTest::newRow("print") << u"print"_s << u"zettra-cli print FILE ID --pdf OUT [--password-file F]"_s;
+    }
+
+    void commandsInHelpAndUsage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, usage);
+        const CResult help = Run({});
+        QCOMPARE(help.nExit, 1);
+        QVERIFY(help.err.isEmpty());
+        QString strListed = usage.mid(u"zettra-cli "_s.size());
+        strListed.remove(u" [--password-file F]"_s);
+        QVERIFY2(HelpCommands(help.out).contains(strListed), help.out.constData());
+
+        const CResult wrong = Run({name});
+        QCOMPARE(wrong.nExit, 1);
+        QVERIFY(wrong.out.isEmpty());
+        QCOMPARE(QString::fromLocal8Bit(wrong.err), u"Usage: "_s + usage + u'\n');
+    }
+
+    // Whatever the help lists is a command that runs, and the README names it with the same arguments.
+    void helpAndReadmeListEveryCommand()
+    {
+        const CResult help = Run({u"--help"_s});
+        QCOMPARE(help.nExit, 0);
+        QCOMPARE(help.out, Run({}).out);
+        const QStringList commands = HelpCommands(help.out);
+        QVERIFY(commands.size() >= 7);
+        const QString strReadme = ReadmeSection();
+        QVERIFY(!strReadme.isEmpty());
+        for (const QString& strCommand : commands) {
+            const CResult wrong = Run({strCommand.section(u' ', 0, 0)});
+            QCOMPARE(wrong.nExit, 1);
+            QVERIFY2(QString::fromLocal8Bit(wrong.err).startsWith(u"Usage: zettra-cli "_s + strCommand),
+                     wrong.err.constData());
+            QVERIFY2(strReadme.contains(u"zettra-cli "_s + strCommand), qPrintable(strCommand));
+        }
+    }
+
+    void unknownCommand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("unknown") << u"frobnicate"_s;
+        QTest::newRow("other case") << u"Tree"_s;
+        QTest::newRow("longer") << u"trees"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("option first") << u"--password-file"_s;
+    }
+
+    void unknownCommand()
+    {
+        QFETCH(QString, name);
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s);
+        const CResult result = Run({name, Write(db)});
+        QCOMPARE(result.nExit, 1);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(QString::fromLocal8Bit(result.err), u"Unknown command '%1'. See zettra-cli --help.\n"_s.arg(name));
+    }
+
+    // Every command that opens a database takes its password the same way: a file before the environment,
+    // each tried once, and no password at all on a plain argument list without a terminal.
+    void passwordForEveryCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("dump") << u"dump"_s << QStringList() << QByteArray("\"entries\"");
+        QTest::newRow("tree") << u"tree"_s << QStringList() << QByteArray("R [F] <R>\n  Karte [C] <k>\n");
+        QTest::newRow("card") << u"card"_s << QStringList {u"k"_s, u"--text"_s} << QByteArray("Geheimnis");
+        QTest::newRow("props") << u"props"_s << QStringList() << QByteArray("Version=4.0\n");
+        QTest::newRow("search") << u"search"_s << QStringList {u"Karte"_s} << QByteArray("\tk\tKarte\t");
+        QTest::newRow("print") << u"print"_s << QStringList {u"k"_s, u"--pdf"_s, m_dir.filePath(u"geheim.pdf"_s)}
+                               << QByteArray(": 1 page\n");
+    }
+
+    void passwordForEveryCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, output);
+        // The database alone in its folder, to see that nothing appears beside it.
+        const QString strFolder = m_dir.filePath(u"locked-"_s + command);
+        QVERIFY(QDir().mkpath(strFolder));
+        const QString strDb = strFolder + u"/geheim.zdb"_s;
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s)
+            .Card(u"k"_s, u"R"_s, u"Karte"_s)
+            .CardText(u"k"_s, QByteArray("{\\rtf1\\ansi Geheimnis}"), u"Geheimnis"_s)
+            .Property(u"Version"_s, u"4.0"_s)
+            .Password(u"Geheim"_s);
+        QVERIFY(db.Write(strDb));
+        const QString strRight = m_dir.filePath(u"right.txt"_s);
+        const QString strWrong = m_dir.filePath(u"wrong.txt"_s);
+        for (const auto& [strPath, data] : {std::pair {strRight, "Geheim\r\n"}, std::pair {strWrong, "geheim\n"}}) {
+            QFile file(strPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(data);
+        }
+        const QString strConfig = m_dir.filePath(u"config"_s);
+        const QStringList base = QStringList {command, strDb} + arguments;
+
+        struct CCase
+        {
+            const char* pszLabel;
+            QStringList extra;
+            QString strEnvironment;
+            int nExit;
+            const char* pszError;
+        };
+        const CCase cases[] = {
+            {"none", {}, {}, 3, "protected by a password"},
+            {"wrong environment", {}, u"geheim"_s, 3, "password is wrong"},
+            {"environment", {}, u"Geheim"_s, 0, nullptr},
+            {"file", {u"--password-file"_s, strRight}, {}, 0, nullptr},
+            {"file with =", {u"--password-file="_s + strRight}, {}, 0, nullptr},
+            {"wrong file", {u"--password-file"_s, strWrong}, {}, 3, "password is wrong"},
+            {"file before environment", {u"--password-file"_s, strRight}, u"falsch"_s, 0, nullptr},
+            {"wrong file, right environment", {u"--password-file"_s, strWrong}, u"Geheim"_s, 3, "password is wrong"},
+            {"missing file", {u"--password-file"_s, m_dir.filePath(u"none.txt"_s)}, u"Geheim"_s, 1, "cannot be read"},
+        };
+        for (const CCase& c : cases) {
+            const CResult result = Run(base + c.extra, c.strEnvironment, strConfig);
+            QVERIFY2(result.nExit == c.nExit,
+                     qPrintable(u"%1: exit %2, %3"_s.arg(QLatin1StringView(c.pszLabel))
+                                    .arg(result.nExit)
+                                    .arg(QString::fromLocal8Bit(result.err))));
+            if (c.nExit == 0) {
+                QVERIFY2(result.out.contains(output), c.pszLabel);
+            } else {
+                QVERIFY2(result.out.isEmpty(), c.pszLabel);
+                QVERIFY2(result.err.contains(c.pszError), c.pszLabel);
+            }
+        }
+        QCOMPARE(QDir(strFolder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {u"geheim.zdb"_s});
     }
 };
 
