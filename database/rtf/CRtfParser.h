@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 class QTextDocument;
@@ -47,37 +48,61 @@ private:
         QString strInstruction;
     };
 
+    static constexpr int MaxTwips = 31680; // 22 inches, Word's own limit for indents and spacing
+    static constexpr int MaxUc = 64; // no writer needs more fallback bytes; skipping ends at the group anyway
+
+    static int Twips(int nValue) { return std::clamp(nValue, -MaxTwips, MaxTwips); }
+    static bool IsOn(bool bHasParam, int nParam) { return !bHasParam || nParam != 0; }
+    static void DropControls(QString& strText);
+
+    // The pass itself: groups, destinations and the dispatch of control words (CRtfParser.cpp).
     void OnGroupStart();
     void OnGroupEnd();
-    void OnControlWord(const CRtfTokenizer::Token& token);
-    void OnControlSymbol(char chSymbol);
-    void OnText(QByteArrayView text);
-    void OnBinary(QByteArrayView data);
-
-    void OnTextKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
-    bool OnCharacterKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
-    bool OnParagraphKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
-    bool OnTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
-    void OnFontTableKeyword(ERtfKeyword eKeyword, int nParam);
-    void OnPictureKeyword(ERtfKeyword eKeyword, int nParam);
     void EnterDestination(ERtfDestination eDest);
     void EndDestination(const SRtfGroupState& ending);
+    void OnControlWord(const CRtfTokenizer::Token& token);
+    void OnControlSymbol(char chSymbol);
+    // A control word of the body text goes to the first group that takes it; the bool On...Keyword
+    // handlers below say whether it was theirs.
+    void OnTextKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
 
+    // Bytes and characters into the destination of the group (CRtfParserText.cpp).
+    void OnText(QByteArrayView text);
+    void OnBinary(QByteArrayView data);
     void FlushText();
     int CurrentCodePage();
     void AppendText(const QString& strText);
     void ResolveSurrogate();
     void EmitUnicode(char32_t nCode);
+    void EmitUnicodeKeyword(int nParam);
     void EmitSpecial(char16_t nChar);
+    bool OnSpecialCharacterKeyword(ERtfKeyword eKeyword, int nParam);
 
+    // Document settings and the font, colour and list tables (CRtfParserDocument.cpp).
+    bool OnDocumentKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
+    void OnFontTableKeyword(ERtfKeyword eKeyword, int nParam);
+    void OnColorTableKeyword(ERtfKeyword eKeyword, int nParam);
+    void OnListKeyword(const SRtfKeywordInfo& info, bool bHasParam, int nParam);
+
+    // Fields, pictures, objects and the groups read over (CRtfParserDestination.cpp).
+    bool OnDestinationKeyword(ERtfKeyword eKeyword);
+    void OnPictureKeyword(ERtfKeyword eKeyword, int nParam);
+    void InsertPicture();
+    static QString HyperlinkTarget(const QString& strInstruction);
+
+    // Character formatting (CRtfParserCharacter.cpp).
+    bool OnCharacterKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
+
+    // Paragraph formatting and the end of a paragraph (CRtfParserParagraph.cpp).
+    bool OnParagraphKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
     void EndParagraph();
+
+    // Table rows, cells and their borders (CRtfParserTable.cpp).
+    bool OnTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
     void EndCell(int nLevel);
     void EndRow(int nLevel);
-    void InsertPicture();
     SRtfRowDef& RowDef() { return m_vecRowDefs[size_t(m_nRowDefLevel)]; }
     SRtfBorder* BorderTarget();
-
-    static QString HyperlinkTarget(const QString& strInstruction);
 
     QTextDocument* m_pDocument;
     CRtfCodePage m_codePage;
