@@ -2,6 +2,7 @@
 // the refused password, and ending where it started.
 
 #include "app/CPasswordDlg.h"
+#include "tests/support/CQtWarnings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,7 @@ class TestPasswordDlg : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+    void init() { CQtWarnings::FailOnWarnings(); }
 
     void firstShowingDoesNotShake()
     {

@@ -3,6 +3,7 @@
 // by the real program's --version.
 
 #include "app/core/CVersionInfo.h"
+#include "tests/support/CQtWarnings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +39,8 @@ private:
     }
 
 private slots:
+    void init() { CQtWarnings::FailOnWarnings(); }
+
     void readsTheValuesOfThisProgram()
     {
         CVersionInfo info;

@@ -5,6 +5,7 @@
 
 #include "app/core/CSettings.h"
 #include "tests/support/CCardDbBuilder.h"
+#include "tests/support/CQtWarnings.h"
 
 #include <QApplication>
 #include <QImage>
@@ -21,14 +22,6 @@ public:
         QImage banner(30, 200, QImage::Format_RGB32);
         banner.fill(QColor(20, 60, 140));
         banner.save(m_dir.filePath(QStringLiteral("banner.jpg")));
-    }
-
-    // Every Qt warning fails the test, except the offscreen platform's notes on what a window manager
-    // would do for it (size limits, raising, re-parenting floating panes).
-    static void FailOnWarnings()
-    {
-        QTest::failOnWarning(QRegularExpression(
-            QStringLiteral("^(?!This plugin does not support (propagateSizeHints\\(\\)|raise\\(\\)|setParent!)).*")));
     }
 
     // Sends a key the test library cannot type (application keys such as Back or Search).

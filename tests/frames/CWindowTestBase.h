@@ -21,7 +21,7 @@ protected:
     // For init(): false when the main window does not come up.
     bool InitWindow()
     {
-        CFrameFixture::FailOnWarnings();
+        CQtWarnings::FailOnWarnings();
         m_fixture.FreshSettings();
         m_pSinks = std::make_unique<CRecordingSinks>();
         m_pFrame = std::make_unique<CMainFrame>(nullptr, m_fixture.ProgramFolder());

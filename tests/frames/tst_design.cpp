@@ -67,7 +67,7 @@ private:
 private slots:
     void init()
     {
-        CFrameFixture::FailOnWarnings();
+        CQtWarnings::FailOnWarnings();
         m_fixture.FreshSettings();
     }
 

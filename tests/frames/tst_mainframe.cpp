@@ -82,7 +82,7 @@ private:
 private slots:
     void init()
     {
-        CFrameFixture::FailOnWarnings();
+        CQtWarnings::FailOnWarnings();
         m_fixture.FreshSettings();
         m_pSinks = std::make_unique<CRecordingSinks>();
     }

@@ -137,7 +137,7 @@ class TestSearchView : public QObject
 private slots:
     void init()
     {
-        CFrameFixture::FailOnWarnings();
+        CQtWarnings::FailOnWarnings();
         m_fixture.FreshSettings();
         m_strPath = m_fixture.Database(u"suche%1.zdb"_s.arg(++m_nFile), TenCards());
         QVERIFY(!m_strPath.isEmpty());

@@ -3,6 +3,7 @@
 
 #include "app/core/CSettings.h"
 #include "database/rtf/CRtfReader.h"
+#include "tests/support/CQtWarnings.h"
 #include "views/core/CCardPrinter.h"
 #include "views/core/CPageMargins.h"
 
@@ -84,7 +85,7 @@ class TestCardPrinter : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+    void init() { CQtWarnings::FailOnWarnings(); }
 
     void pageSetupConversions_data()
     {

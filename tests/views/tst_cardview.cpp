@@ -155,10 +155,7 @@ private slots:
 
     void init()
     {
-        // Except the offscreen platform's notes on what a window system would do (raise a dialog, grab the
-        // keyboard for a menu).
-        QTest::failOnWarning(QRegularExpression(
-            u"^(?!This plugin does not support (propagateSizeHints\\(\\)|raise\\(\\)|grabbing the keyboard)).*"_s));
+        CQtWarnings::FailOnWarnings();
         CSettings::UseFile(m_dir.filePath(u"settings%1.ini"_s.arg(++m_nFile)));
         m_pSinks = std::make_unique<CRecordingSinks>();
         m_opened.clear();

@@ -1,6 +1,7 @@
 // Streaming a card's RTF into the text control.
 
 #include "database/CWaitCursor.h"
+#include "tests/support/CQtWarnings.h"
 #include "views/CRichEditCtrlHelper.h"
 
 #include <QRegularExpression>
@@ -16,7 +17,7 @@ class TestRichEditCtrlHelper : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+    void init() { CQtWarnings::FailOnWarnings(); }
 
     void replacesContentAndLeavesItUnmodified()
     {
