@@ -2,7 +2,7 @@
 
 #include "database/rtf/CRtfColorTable.h"
 #include "database/rtf/CRtfFormatter.h"
-#include "database/rtf/CRtfReader.h"
+#include "database/rtf/RtfTextProperties.h"
 
 #include <QTextDocument>
 #include <QTextList>
@@ -258,7 +258,7 @@ void CRtfDocumentBuilder::EmitLabel(SOutput& out, const SParagraph& paragraph)
     fmt.clearProperty(QTextFormat::AnchorName);
     if (!label.strFont.isEmpty())
         fmt.setFontFamilies(QStringList {label.strFont});
-    fmt.setProperty(CRtfReader::ListLabelProperty, true);
+    fmt.setProperty(RtfTextProperty::ListLabel, true);
     int& nCount = m_mapLabelCounts[label.nListId];
     out.cursor.insertText(CRtfFormatter::LabelText(label, nCount) + u'\t', fmt);
     if (nCount < std::numeric_limits<int>::max())

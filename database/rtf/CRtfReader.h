@@ -1,8 +1,9 @@
 #pragma once
 
+#include "database/rtf/RtfTextProperties.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QTextFormat>
 
 #include <memory>
 
@@ -17,10 +18,8 @@ class QTextDocument;
 class CRtfReader
 {
 public:
-    // Character property of list labels that Qt's lists cannot draw (a start number other than 1, a
-    // bullet other than Qt's three): the reader writes them into the paragraph as text, followed by a
-    // tab, so that they show and copy as in RichEdit. PlainText leaves them out.
-    static constexpr int ListLabelProperty = QTextFormat::UserProperty + 0x5255;
+    // List labels written as text (see RtfTextProperty::ListLabel).
+    static constexpr int ListLabelProperty = RtfTextProperty::ListLabel;
 
     // Replaces the whole content of pDocument (text, resources, undo history) with the RTF in baRtf.
     // The document is left unmodified, with undo and redo as they were.
