@@ -100,10 +100,10 @@ bool CCardView::ShowEntry(const QString& strEntryId)
 void CCardView::LoadCard()
 {
     QByteArray text;
-    CReaderDoc* pDocument = GetDocument();
-    if (pDocument && pDocument->GetCardDatabase()) {
+    const CReaderDoc* pDocument = GetDocument();
+    if (const CCardDatabase* pDatabase = pDocument ? pDocument->GetCardDatabase() : nullptr) {
         // A card removed by a refresh is found no more: the view then shows an empty text.
-        if (auto* pCard = dynamic_cast<CCard*>(pDocument->GetCardDatabase()->FindEntry(m_strEntryId))) {
+        if (auto* pCard = dynamic_cast<CCard*>(pDatabase->FindEntry(m_strEntryId))) {
             ++m_nFetches;
             pCard->GetRichText(text);
         }

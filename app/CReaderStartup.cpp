@@ -1,0 +1,97 @@
+#include "app/CReaderStartup.h"
+
+#include "app/CPasswordDlg.h"
+#include "app/CReaderApp.h"
+#include "app/CSingleInstance.h"
+#include "app/core/CVersionInfo.h"
+#include "database/CMessageBox.h"
+#include "database/CPasswordPrompt.h"
+#include "frames/CMainFrame.h"
+#include "frames/base/CCommandRouter.h"
+#include "frames/base/CQtMessageSink.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+int CReaderStartup::Run(int& argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // The program file, as the system knows it, also before there is an application object.
+    const QString strProgram = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+
+    {
+        QTextStream out(stdout);
+        if (CReaderApp::RunInfoCommand(arguments, strProgram, out))
+            return 0;
+    }
+
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(u"TALU"_s);
+    QString strProfile = CReaderApp::ProfileName(strProgram);
+    if (strProfile.isEmpty())
+        strProfile = u"Zettra Reader 2005"_s;
+    QApplication::setApplicationName(strProfile);
+
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::German), u"qtbase"_s, u"_"_s,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    CQtMessageSink messageSink;
+    CMessageBox::SetSink(&messageSink);
+    CPasswordDlgPrompt passwordPrompt;
+    CPasswordPrompt::SetSink(&passwordPrompt);
+
+    CReaderApp::COptions options;
+    options.strServerName = CSingleInstance::DefaultServerName();
+    CReaderApp reader(options);
+    if (reader.HandOverToRunningInstance(arguments))
+        return 0;
+    if (!reader.InitInstance(arguments))
+        return 1;
+    messageSink.SetOwner(reader.MainFrame());
+    passwordPrompt.SetOwner(reader.MainFrame());
+    ScheduleGrab(reader.MainFrame());
+    const int nResult = QApplication::exec();
+    CMessageBox::SetSink(nullptr);
+    CPasswordPrompt::SetSink(nullptr);
+    return nResult;
+}
+
+void CReaderStartup::ScheduleGrab(CMainFrame* pFrame)
+{
+    const QString strFile = qEnvironmentVariable("ZETTRA_GRAB");
+    if (strFile.isEmpty() || !pFrame)
+        return;
+    bool bOk = false;
+    int nDelay = qEnvironmentVariableIntValue("ZETTRA_GRAB_DELAY", &bOk);
+    if (!bOk)
+        nDelay = 1500;
+    const QStringList commands = qEnvironmentVariable("ZETTRA_GRAB_COMMANDS").split(u',', Qt::SkipEmptyParts);
+    QTimer::singleShot(nDelay / 2, pFrame, [pFrame, commands] {
+        for (const QString& strId : commands)
+            pFrame->Router()->Execute(strId.trimmed().toInt());
+    });
+    QTimer::singleShot(nDelay, pFrame, [pFrame, strFile] {
+        // The screen's own pixels where there is a screen (an X server), the widgets' rendering otherwise.
+        QPixmap picture;
+        if (QScreen* pScreen = pFrame->screen())
+            picture = pScreen->grabWindow(pFrame->winId());
+        if (picture.isNull())
+            picture = pFrame->grab();
+        const bool bSaved = picture.save(strFile, "PNG");
+        QCoreApplication::exit(bSaved ? 0 : 1);
+    });
+}
