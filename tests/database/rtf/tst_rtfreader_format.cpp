@@ -1,0 +1,210 @@
+// The RTF reader's character and paragraph formats, tab stops included.
+
+#include "tests/database/rtf/RtfTestUtil.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTest>
+#include <QTextLayout>
+
+using namespace RtfReaderTest;
+
+class TestRtfReaderFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void characterFormat_data();
+    void characterFormat();
+    void paragraphFormat_data();
+    void paragraphFormat();
+    void defaultTabStops_data();
+    void defaultTabStops();
+    void tabStopsFromTheMargin_data();
+    void tabStopsFromTheMargin();
+    void lastParagraphKeepsNoFormatting();
+    void hiddenTextIsLeftOut();
+};
+
+// ------------------------------------------------------------------------------------------------
+// Formatting
+
+void TestRtfReaderFormat::characterFormat_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    const int nWeight = QTextFormat::FontWeight;
+    QTest::newRow("bold") << Rtf("a\\b X\\b0 b\\par") << nWeight << QVariant(int(QFont::Bold));
+    QTest::newRow("bold ends with b0") << Rtf("\\b a\\b0 X\\par") << nWeight << QVariant();
+    QTest::newRow("group end restores") << Rtf("{\\b a}X\\par") << nWeight << QVariant();
+    QTest::newRow("plain resets") << Rtf("\\b\\i a\\plain X\\par") << int(QTextFormat::FontItalic) << QVariant();
+    QTest::newRow("italic") << Rtf("\\i X\\par") << int(QTextFormat::FontItalic) << QVariant(true);
+    QTest::newRow("underline") << Rtf("\\ul X\\ulnone\\par") << int(QTextFormat::TextUnderlineStyle)
+                               << QVariant(int(QTextCharFormat::SingleUnderline));
+    QTest::newRow("double underline is a line") << Rtf("\\uldb X\\par") << int(QTextFormat::TextUnderlineStyle)
+                                                << QVariant(int(QTextCharFormat::SingleUnderline));
+    QTest::newRow("wave underline") << Rtf("\\ulwave X\\par") << int(QTextFormat::TextUnderlineStyle)
+                                    << QVariant(int(QTextCharFormat::WaveUnderline));
+    QTest::newRow("ul0 ends underline") << Rtf("\\ul a\\ul0 X\\par") << int(QTextFormat::TextUnderlineStyle)
+                                        << QVariant();
+    QTest::newRow("strike") << Rtf("\\strike X\\par") << int(QTextFormat::FontStrikeOut) << QVariant(true);
+    QTest::newRow("font family") << Rtf("\\f1 X\\par") << int(QTextFormat::FontFamilies)
+                                 << QVariant(QStringList {QStringLiteral("Courier New")});
+    QTest::newRow("default font") << Rtf("\\f1 a\\plain X\\par") << int(QTextFormat::FontFamilies)
+                                  << QVariant(QStringList {QStringLiteral("Arial")});
+    QTest::newRow("font size") << Rtf("\\fs32 X\\par") << int(QTextFormat::FontPointSize) << QVariant(16.0);
+    QTest::newRow("size without fs is 12 pt")
+        << QByteArray("{\\rtf1 X}") << int(QTextFormat::FontPointSize) << QVariant(12.0);
+    QTest::newRow("colour") << Rtf("\\cf1 X\\par") << int(QTextFormat::ForegroundBrush)
+                            << QVariant(QBrush(QColor(255, 0, 0)));
+    QTest::newRow("colour 0 is automatic")
+        << Rtf("\\cf1 a\\cf0 X\\par") << int(QTextFormat::ForegroundBrush) << QVariant();
+    QTest::newRow("colour beyond the table is automatic")
+        << Rtf("\\cf77 X\\par") << int(QTextFormat::ForegroundBrush) << QVariant();
+    QTest::newRow("highlight") << Rtf("\\highlight3 X\\par") << int(QTextFormat::BackgroundBrush)
+                               << QVariant(QBrush(QColor(255, 255, 0)));
+    QTest::newRow("superscript") << Rtf("x\\super X\\nosupersub\\par") << int(QTextFormat::TextVerticalAlignment)
+                                 << QVariant(int(QTextCharFormat::AlignSuperScript));
+    QTest::newRow("subscript") << Rtf("H\\sub X\\nosupersub O\\par") << int(QTextFormat::TextVerticalAlignment)
+                               << QVariant(int(QTextCharFormat::AlignSubScript));
+    QTest::newRow("caps") << Rtf("\\caps X\\par") << int(QTextFormat::FontCapitalization)
+                          << QVariant(int(QFont::AllUppercase));
+}
+
+void TestRtfReaderFormat::characterFormat()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+    const auto pDocument = Load(rtf);
+    const QTextCharFormat fmt = FormatOf(*pDocument, QStringLiteral("X"));
+    QVERIFY(fmt.isValid());
+    const QVariant actual = fmt.property(property);
+    if (!expected.isValid()) {
+        // Absent or the neutral value both mean "not set".
+        QVERIFY2(!actual.isValid() || actual == QVariant(false) || actual == QVariant(int(QFont::Normal))
+                     || actual == QVariant(0),
+                 qPrintable(actual.toString()));
+        return;
+    }
+    QCOMPARE(actual, expected);
+}
+
+void TestRtfReaderFormat::paragraphFormat_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("centred") << Rtf("\\qc X\\par") << int(QTextFormat::BlockAlignment)
+                             << QVariant(int(Qt::AlignHCenter));
+    QTest::newRow("right") << Rtf("\\qr X\\par") << int(QTextFormat::BlockAlignment) << QVariant(int(Qt::AlignRight));
+    QTest::newRow("justified") << Rtf("\\qj X\\par") << int(QTextFormat::BlockAlignment)
+                               << QVariant(int(Qt::AlignJustify));
+    QTest::newRow("format at the paragraph mark counts")
+        << Rtf("X\\qc\\par") << int(QTextFormat::BlockAlignment) << QVariant(int(Qt::AlignHCenter));
+    QTest::newRow("pard resets") << Rtf("\\qc a\\par\\pard X\\par") << int(QTextFormat::BlockAlignment) << QVariant();
+    QTest::newRow("left indent in pixels")
+        << Rtf("\\li720 X\\par") << int(QTextFormat::BlockLeftMargin) << QVariant(48.0);
+    QTest::newRow("right indent") << Rtf("\\ri1440 X\\par") << int(QTextFormat::BlockRightMargin) << QVariant(96.0);
+    QTest::newRow("first line") << Rtf("\\li720\\fi-360 X\\par") << int(QTextFormat::TextIndent) << QVariant(-24.0);
+    QTest::newRow("first line never left of the page")
+        << Rtf("\\fi-720 X\\par") << int(QTextFormat::TextIndent) << QVariant();
+    QTest::newRow("space before") << Rtf("\\sb240 X\\par") << int(QTextFormat::BlockTopMargin) << QVariant(16.0);
+    QTest::newRow("space after") << Rtf("\\sa200 X\\par") << int(QTextFormat::BlockBottomMargin)
+                                 << QVariant(200 / 15.0);
+    QTest::newRow("multiple line spacing")
+        << Rtf("\\sl360\\slmult1 X\\par") << int(QTextFormat::LineHeight) << QVariant(150.0);
+    QTest::newRow("exact line spacing") << Rtf("\\sl-300\\slmult0 X\\par") << int(QTextFormat::LineHeightType)
+                                        << QVariant(int(QTextBlockFormat::FixedHeight));
+    QTest::newRow("keep together") << Rtf("\\keep X\\par") << int(QTextFormat::BlockNonBreakableLines)
+                                   << QVariant(true);
+}
+
+void TestRtfReaderFormat::paragraphFormat()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+    const auto pDocument = Load(rtf);
+    const QTextBlock block = BlockOf(*pDocument, QStringLiteral("X"));
+    QVERIFY(block.isValid());
+    const QVariant actual = block.blockFormat().property(property);
+    if (!expected.isValid()) {
+        QVERIFY2(!actual.isValid() || actual == QVariant(0.0) || actual == QVariant(int(Qt::AlignLeft)),
+                 qPrintable(actual.toString()));
+        return;
+    }
+    if (expected.typeId() == QMetaType::Double)
+        QVERIFY2(qAbs(actual.toDouble() - expected.toDouble()) < 0.01, qPrintable(actual.toString()));
+    else
+        QCOMPARE(actual, expected);
+}
+
+void TestRtfReaderFormat::defaultTabStops_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<qreal>("distance");
+    QTest::newRow("RichEdit's half inch") << Rtf("a\\tab b\\par") << 48.0;
+    QTest::newRow("deftab") << QByteArray("{\\rtf1\\deftab360 a\\tab b}") << 24.0;
+}
+
+void TestRtfReaderFormat::defaultTabStops()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(qreal, distance);
+    const auto pDocument = Load(rtf);
+    QCOMPARE(pDocument->defaultTextOption().tabStopDistance(), distance);
+}
+
+void TestRtfReaderFormat::tabStopsFromTheMargin_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("cursor"); // position in "Links\tRechts" whose x is checked
+    QTest::addColumn<int>("twips"); // where it must stand, from the margin
+    QTest::newRow("no indent") << Rtf("\\tx1440 Links\\tab Rechts\\par") << 6 << 1440;
+    QTest::newRow("left indent") << Rtf("\\li720\\tx2160 Links\\tab Rechts\\par") << 6 << 2160;
+    QTest::newRow("first-line indent") << Rtf("\\li720\\fi360\\tx2880 Links\\tab Rechts\\par") << 6 << 2880;
+    QTest::newRow("stop left of the line start is skipped")
+        << Rtf("\\li1440\\tx720\\tx2880 Links\\tab Rechts\\par") << 6 << 2880;
+    QTest::newRow("right tab with indent") << Rtf("\\li720\\tqr\\tx4320 Links\\tab Rechts\\par") << 12 << 4320;
+}
+
+void TestRtfReaderFormat::tabStopsFromTheMargin()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, cursor);
+    QFETCH(int, twips);
+    const auto pDocument = Load(rtf);
+    pDocument->setDocumentMargin(0);
+    pDocument->setTextWidth(2000);
+    (void)pDocument->documentLayout()->documentSize();
+    const QTextBlock block = BlockOf(*pDocument, QStringLiteral("Links"));
+    QVERIFY(block.isValid());
+    const QTextLine line = block.layout()->lineAt(0);
+    QVERIFY(line.isValid());
+    QCOMPARE(qRound(line.cursorToX(cursor)), qRound(twips / 15.0));
+}
+
+void TestRtfReaderFormat::lastParagraphKeepsNoFormatting()
+{
+    // RichEdit applies paragraph formatting at \par only; the final paragraph without one keeps the
+    // control's default, whatever came before it.
+    const auto pDocument = Load(Rtf("\\qc\\li720 zentriert\\par\\qr rechts"));
+    QCOMPARE(pDocument->blockCount(), 2);
+    QCOMPARE(pDocument->firstBlock().blockFormat().alignment(), Qt::AlignHCenter);
+    const QTextBlockFormat last = pDocument->lastBlock().blockFormat();
+    QCOMPARE(pDocument->lastBlock().text(), QStringLiteral("rechts"));
+    QVERIFY(last.alignment() != Qt::AlignRight);
+    QCOMPARE(last.leftMargin(), 0.0);
+}
+
+void TestRtfReaderFormat::hiddenTextIsLeftOut()
+{
+    const auto pDocument = Load(Rtf("sicht{\\v verborgen}bar\\v\\'e4\\v0 !\\par"));
+    QCOMPARE(pDocument->toPlainText(), QStringLiteral("sichtbar!"));
+}
+
+QTEST_MAIN(TestRtfReaderFormat)
+#include "tst_rtfreader_format.moc"
