@@ -60,6 +60,27 @@ int SchemaMajorVersion(const QString& strVersion)
 
 } // namespace
 
+// A model read beside the current one. Whatever it holds when it goes is deleted: the old model after a
+// load swapped it out, the half-read new one after a load failed.
+struct CCardDatabase::CContents
+{
+    CFolder* pRootFolder = nullptr;
+    CIdHash<CEntry> mapEntries;
+    CIdHash<CAttachment> mapAttachments;
+    QList<CEntry*> replacedEntries;
+    QList<CAttachment*> replacedAttachments;
+
+    ~CContents()
+    {
+        for (CEntry* pEntry : mapEntries)
+            delete pEntry;
+        for (CAttachment* pAttachment : mapAttachments)
+            delete pAttachment;
+        qDeleteAll(replacedEntries);
+        qDeleteAll(replacedAttachments);
+    }
+};
+
 CCardDatabase::CCardDatabase()
 {
     m_mapEntries.reserve(17);
@@ -71,19 +92,19 @@ CCardDatabase::~CCardDatabase()
     DeleteContents();
 }
 
+void CCardDatabase::SwapContents(CContents& contents)
+{
+    std::swap(m_pRootFolder, contents.pRootFolder);
+    m_mapEntries.swap(contents.mapEntries);
+    m_mapAttachments.swap(contents.mapAttachments);
+    m_replacedEntries.swap(contents.replacedEntries);
+    m_replacedAttachments.swap(contents.replacedAttachments);
+}
+
 void CCardDatabase::DeleteContents()
 {
-    m_pRootFolder = nullptr;
-    for (CEntry* pEntry : m_mapEntries)
-        delete pEntry;
-    m_mapEntries.clear();
-    for (CAttachment* pAttachment : m_mapAttachments)
-        delete pAttachment;
-    m_mapAttachments.clear();
-    qDeleteAll(m_replacedEntries);
-    m_replacedEntries.clear();
-    qDeleteAll(m_replacedAttachments);
-    m_replacedAttachments.clear();
+    CContents empty;
+    SwapContents(empty);
 }
 
 bool CCardDatabase::IsOpen() const
@@ -164,7 +185,6 @@ bool CCardDatabase::Reload()
 {
     if (!m_pRootFolder)
         return false;
-    DeleteContents();
     return Load();
 }
 
@@ -186,10 +206,11 @@ bool CCardDatabase::Load()
             return str;
         };
 
+        CContents fresh;
         CDbRecordset rs;
         rs.Open(u"Entries"_s, *m_pConnection, CDbRecordset::ECursorType::ForwardOnly,
                 CDbRecordset::ECommandType::Table);
-        m_mapEntries.reserve(rs.RowCountHint());
+        fresh.mapEntries.reserve(rs.RowCountHint());
         // The entries in the order they were read, and the folders among them: walking these lists
         // afterwards is much faster than walking the hash table.
         QList<CEntry*> loaded;
@@ -226,17 +247,17 @@ bool CCardDatabase::Load()
                                         strChangedBy);
                 }
                 loaded.append(pEntry);
-                if (CEntry* pOld = m_mapEntries.insert(pEntry))
-                    m_replacedEntries.append(pOld);
+                if (CEntry* pOld = fresh.mapEntries.insert(pEntry))
+                    fresh.replacedEntries.append(pOld);
                 if (folderId.IsNull())
-                    m_pRootFolder = pFolder;
+                    fresh.pRootFolder = pFolder;
                 rs.MoveNext();
             }
         }
         rs.Close();
 
         // Entries whose id a later row took over have no place in the tree.
-        const QSet<const CEntry*> replaced(m_replacedEntries.cbegin(), m_replacedEntries.cend());
+        const QSet<const CEntry*> replaced(fresh.replacedEntries.cbegin(), fresh.replacedEntries.cend());
         if (!replaced.isEmpty()) {
             auto isReplaced = [&replaced](const CEntry* p) {
                 return replaced.contains(p);
@@ -247,7 +268,7 @@ bool CCardDatabase::Load()
         for (CEntry* pEntry : std::as_const(loaded)) {
             if (pEntry->m_strFolderId.isEmpty())
                 continue;
-            if (auto* pFolder = dynamic_cast<CFolder*>(m_mapEntries.value(pEntry->m_strFolderId))) {
+            if (auto* pFolder = dynamic_cast<CFolder*>(fresh.mapEntries.value(pEntry->m_strFolderId))) {
                 pEntry->m_strFolderId = pFolder->m_strId; // share the text
                 pFolder->m_mapChildren.Insert(pEntry);
             }
@@ -268,14 +289,14 @@ bool CCardDatabase::Load()
                 QString strPathName = fieldPathName.Value().ToTextOrThrow();
                 qint32 nPosition = 0;
                 fieldPosition.Value().ToInt32(nPosition);
-                CEntry* pEntry = m_mapEntries.value(strEntryId);
+                CEntry* pEntry = fresh.mapEntries.value(strEntryId);
                 if (pEntry)
                     strEntryId = pEntry->m_strId;
                 auto* pAttachment =
                     new CAttachment(this, strId, strEntryId, nPosition, strPathName, ReadDate(fieldChangedAt.Value()),
                                     shared(TextOrEmpty(fieldChangedBy.Value())));
-                if (CAttachment* pOld = m_mapAttachments.insert(pAttachment))
-                    m_replacedAttachments.append(pOld);
+                if (CAttachment* pOld = fresh.mapAttachments.insert(pAttachment))
+                    fresh.replacedAttachments.append(pOld);
                 if (pEntry)
                     pEntry->m_mapAttachments.Insert(pAttachment);
                 rs.MoveNext();
@@ -286,6 +307,7 @@ bool CCardDatabase::Load()
             pEntry->m_mapAttachments.Finish();
         for (CFolder* pFolder : std::as_const(folders))
             pFolder->m_mapChildren.Finish();
+        SwapContents(fresh);
         return true;
     } catch (const CDbError& error) {
         ReportDatabaseError(error, u"#0140"_s);

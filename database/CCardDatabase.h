@@ -35,7 +35,8 @@ public:
     bool Close();
     // Reads everything anew on the open connection. Does nothing and returns false without a root.
     bool Reload();
-    // Reads the Entries and Attachments tables into the maps and builds the tree.
+    // Reads the Entries and Attachments tables and builds the tree beside the current one, which it
+    // replaces only when everything was read: after a failure the model stays as it was.
     bool Load();
 
     bool GetProperty(const QString& strName, QString& strOut);
@@ -53,6 +54,9 @@ public:
     CIdHash<CAttachment> m_mapAttachments; // owning
 
 private:
+    struct CContents;
+    // Exchanges the model with the given contents, which then hold the old model.
+    void SwapContents(CContents& contents);
     void DeleteContents();
 
     // Objects whose id a later row took over; they stay alive until the next reload so that nothing

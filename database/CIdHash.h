@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 // The id → object index of a whole database (entries, attachments). Open addressing over a table of
 // pointers, keyed by the objects' own m_strId: one pointer per slot instead of a node per object,
@@ -20,6 +21,15 @@ public:
     CIdHash() = default;
     CIdHash(const CIdHash&) = delete;
     CIdHash& operator=(const CIdHash&) = delete;
+
+    void swap(CIdHash& other) noexcept
+    {
+        std::swap(m_pSlots, other.m_pSlots);
+        std::swap(m_pHashes, other.m_pHashes);
+        std::swap(m_nCapacity, other.m_nCapacity);
+        std::swap(m_nMask, other.m_nMask);
+        std::swap(m_nCount, other.m_nCount);
+    }
 
     void reserve(qsizetype nCount)
     {

@@ -32,12 +32,19 @@ void CReaderDoc::OnCloseDocument()
     CDocument::OnCloseDocument();
 }
 
-bool CReaderDoc::Refresh()
+bool CReaderDoc::Refresh(bool bAutomatic)
 {
     if (!m_pCardDatabase || !m_pCardDatabase->IsOpen())
         return true;
-    if (!m_pCardDatabase->Reload())
+    // Taken before reading, so that a change made while the load runs is tried again.
+    const CFileStamp stamp = CFileStamp::Of(m_pCardDatabase->m_strPathName);
+    if (bAutomatic && m_failedStamp.IsValid() && stamp == m_failedStamp)
         return false;
+    if (!m_pCardDatabase->Reload()) {
+        m_failedStamp = stamp;
+        return false;
+    }
+    m_failedStamp = CFileStamp();
     UpdateAllViews(nullptr, 0, nullptr);
     return true;
 }

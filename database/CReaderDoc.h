@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CDocument.h"
+#include "database/CFileStamp.h"
 
 #include <memory>
 
@@ -24,8 +25,9 @@ public:
     bool IsModified() const override { return false; }
 
     // Reloads the database and, when that worked, tells every view. True also when there is nothing
-    // open to reload.
-    bool Refresh();
+    // open to reload. A failed reload leaves the model and the views as they were; the automatic
+    // refresh then tries again only once the file changed, so that the reader hears of it once.
+    bool Refresh(bool bAutomatic = false);
 
     // The commands the document handles itself (close, refresh); false for any other id.
     bool OnCommand(int nId);
@@ -37,4 +39,6 @@ public:
 private:
     CCardDatabase* m_pCardDatabase = nullptr;
     std::unique_ptr<CCardDatabase> m_pOwnedDatabase;
+    // The file as it was when a reload of it failed; invalid after a good one.
+    CFileStamp m_failedStamp;
 };

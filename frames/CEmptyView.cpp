@@ -1,5 +1,9 @@
 #include "frames/CEmptyView.h"
 
+#include "database/CCardDatabase.h"
+#include "database/CReaderDoc.h"
+#include "resources/CStringTable.h"
+
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -13,10 +17,21 @@ CEmptyView::CEmptyView(CReaderDoc* pDocument, QWidget* pParent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+QString CEmptyView::Text() const
+{
+    const CReaderDoc* pDocument = GetDocument();
+    const CCardDatabase* pDatabase = pDocument ? pDocument->GetCardDatabase() : nullptr;
+    if (pDatabase && !pDatabase->m_pRootFolder)
+        return CStringTable::LoadString(170);
+    return u"CEmptyView"_s;
+}
+
 void CEmptyView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, u"CEmptyView"_s);
+    const int nMargin = fontMetrics().averageCharWidth();
+    painter.drawText(rect().adjusted(nMargin, nMargin / 2, -nMargin, 0),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text());
 }

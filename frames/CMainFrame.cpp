@@ -419,9 +419,10 @@ void CMainFrame::OnRefreshTimer()
     // The next tick comes a full interval after this refresh ends, however long it took.
     m_refreshTimer.stop();
     for (CChildFrame* pFrame : ChildFrames()) {
-        // A failing reload reports itself and does not keep the others from theirs.
+        // A failing reload reports itself, once for each state of its file, and does not keep the
+        // others from theirs.
         if (CReaderDoc* pDocument = pFrame->GetDocument())
-            pDocument->Refresh();
+            pDocument->Refresh(true);
     }
     m_refreshTimer.start(GetRefreshInterval() * 1000);
 }

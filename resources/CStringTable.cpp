@@ -35,6 +35,8 @@ const QHash<int, QString>& Strings()
              + QStringLiteral(ZETTRA_URL_DOWNLOAD_V5)},
         // The text the date formatting shows for a value that is no valid date.
         {152, u"DateTime ungültig"_s},
+        // The main view of a database whose tree has no root folder.
+        {170, u"Diese Datenbank hat keinen Stammordner. Ihre Einträge können nicht angezeigt werden."_s},
         // Column headers of the lists.
         {118, u"Titel"_s},
         {119, u"Geändert am"_s},

@@ -542,6 +542,69 @@ private slots:
         QCOMPARE(view.nUpdates, 1);
     }
 
+    void failedReloadKeepsTheModel_data()
+    {
+        QTest::addColumn<QByteArray>("damage"); // how the file is spoilt while it is open
+        QTest::newRow("entry without title") << QByteArray("row");
+        QTest::newRow("truncated") << QByteArray("truncate");
+        QTest::newRow("text file") << QByteArray("text");
+    }
+
+    void failedReloadKeepsTheModel()
+    {
+        QFETCH(QByteArray, damage);
+        const QString strPath = m_dir.filePath(u"spoilt-%1.zdb"_s.arg(QString::fromLatin1(damage)));
+        QVERIFY(SmallTree().Write(strPath));
+        CRecordingSinks sinks;
+        CReaderDoc doc;
+        CCountingView view;
+        doc.AddView(&view);
+        QVERIFY(doc.OnOpenDocument(strPath));
+        const CCardDatabase* pDatabase = doc.GetCardDatabase();
+        const QString strRootTitle = pDatabase->m_pRootFolder->m_strTitle;
+
+        auto spoil = [&] {
+            if (damage == "row") {
+                CCardDbBuilder broken = SmallTree();
+                broken.Card(u"kaputt"_s, u"A"_s, QString());
+                broken.Entry({u"x"_s, u"A"_s, 1, QVariant(), u"C"_s, {}, {}});
+                return broken.Write(strPath);
+            }
+            QFile file(strPath);
+            if (damage == "truncate")
+                return file.resize(3 * 4096);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("keine Datenbank\n") > 0;
+        };
+        QVERIFY(spoil());
+        QVERIFY(!doc.Refresh(true));
+        QCOMPARE(sinks.messages.size(), 1);
+        // The model of the last good load, whole: the views go on showing it.
+        QCOMPARE(view.nUpdates, 0);
+        QCOMPARE(pDatabase->m_mapEntries.size(), 5);
+        QVERIFY(pDatabase->m_pRootFolder);
+        QCOMPARE(pDatabase->m_pRootFolder->m_strTitle, strRootTitle);
+        QCOMPARE(dynamic_cast<CFolder*>(pDatabase->FindEntry(u"A"_s))->m_mapChildren.size(), 2);
+
+        // While the file stays as it is, the automatic refresh says nothing more; asking does.
+        QVERIFY(!doc.Refresh(true));
+        QVERIFY(!doc.Refresh(true));
+        QCOMPARE(sinks.messages.size(), 1);
+        QVERIFY(!doc.Refresh());
+        QCOMPARE(sinks.messages.size(), 2);
+
+        // The next change of the file is tried again.
+        CCardDbBuilder mended = SmallTree();
+        mended.Card(u"neu"_s, u"A"_s, u"Neu"_s, 3);
+        QVERIFY(mended.Write(strPath));
+        QVERIFY(doc.Refresh(true));
+        QCOMPARE(view.nUpdates, 1);
+        QCOMPARE(pDatabase->m_mapEntries.size(), 6);
+        QVERIFY(spoil());
+        QVERIFY(!doc.Refresh(true));
+        QCOMPARE(sinks.messages.size(), 3);
+        QCOMPARE(pDatabase->m_mapEntries.size(), 6);
+    }
+
     void closeEmptiesEverything()
     {
         CRecordingSinks sinks;

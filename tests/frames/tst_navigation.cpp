@@ -202,6 +202,7 @@ private slots:
         // An entry of unknown type shows the empty view, and the entry panes still show it.
         QVERIFY(pFrame->GoToEntry(u"u"_s));
         QVERIFY(qobject_cast<CEmptyView*>(pFrame->GetMainView()));
+        QCOMPARE(qobject_cast<CEmptyView*>(pFrame->GetMainView())->Text(), u"CEmptyView"_s);
         QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"u"_s);
         QCOMPARE(pFrame->GetAttachmentsView()->m_strEntryId, u"u"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), (QStringList {u"R"_s, u"a1"_s, u"c"_s, u"A"_s, u"u"_s}));
@@ -427,7 +428,11 @@ private slots:
         CChildFrame* pFrame = Open(db);
         QVERIFY(pFrame);
         QCOMPARE(pFrame->GetContentsView()->GetModel()->rowCount(), 0);
-        QVERIFY(qobject_cast<CEmptyView*>(pFrame->GetMainView()));
+        auto* pEmpty = qobject_cast<CEmptyView*>(pFrame->GetMainView());
+        QVERIFY(pEmpty);
+        // The window says why it stays empty.
+        QCOMPARE(pEmpty->Text(),
+                 u"Diese Datenbank hat keinen Stammordner. Ihre Einträge können nicht angezeigt werden."_s);
         QVERIFY(pFrame->GetHistory().Entries().isEmpty());
         QVERIFY(!pFrame->GoToEntry(u"k"_s));
         pFrame->GetContentsView()->setFocus();
