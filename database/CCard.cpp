@@ -7,6 +7,7 @@
 #include "database/DatabaseErrorReport.h"
 #include "database/jet/CDbError.h"
 #include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +27,7 @@ bool CCard::GetRichText(QByteArray& out) const
     constexpr qint64 WaitCursorFrom = 1048576;
     try {
         if (!m_pDatabase || !m_pDatabase->m_pConnection)
-            throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+            throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
         CDbRecordset rs;
         rs.Open(u"SELECT [RichText] FROM [Cards] WHERE [CardId]="_s + CDbStatement::Quote(m_strId),
                 *m_pDatabase->m_pConnection, CDbRecordset::ECursorType::Static, CDbRecordset::ECommandType::Text);

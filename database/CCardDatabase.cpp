@@ -12,6 +12,7 @@
 #include "database/DatabaseErrorReport.h"
 #include "database/jet/CDbError.h"
 #include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -192,7 +193,7 @@ bool CCardDatabase::Load()
 {
     try {
         if (!m_pConnection)
-            throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+            throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
         // Values repeat: the folder and entry ids of links, the names of the editors. Sharing one copy of
         // each keeps the model small.
         QSet<QString> names;
@@ -321,7 +322,7 @@ bool CCardDatabase::GetProperty(const QString& strName, QString& strOut)
 {
     try {
         if (!m_pConnection)
-            throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+            throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
         CDbRecordset rs;
         rs.Open(u"SELECT [Value] FROM [Properties] WHERE [Field]="_s + CDbStatement::Quote(strName), *m_pConnection,
                 CDbRecordset::ECursorType::ForwardOnly, CDbRecordset::ECommandType::Text);

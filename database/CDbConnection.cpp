@@ -1,6 +1,8 @@
 #include "database/CDbConnection.h"
 
 #include "database/jet/CDbError.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +31,7 @@ void CDbConnection::CheckCatalog()
 CJetFile& CDbConnection::File()
 {
     if (!m_file.IsOpen())
-        throw CDbError(DbCode::ObjectClosed, u"The connection is closed."_s);
+        throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::ConnectionClosed));
     return m_file;
 }
 

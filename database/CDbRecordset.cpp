@@ -5,6 +5,8 @@
 #include "database/jet/CDbError.h"
 #include "database/jet/CJetRowCursor.h"
 #include "database/jet/CJetTable.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +28,8 @@ void CDbRecordset::Open(const QString& strSource, CDbConnection& connection, ECu
     auto columnOf = [&](const QString& strName) {
         const int nColumn = pTable->FindColumn(strName);
         if (nColumn < 0) {
-            throw CDbError(DbCode::ItemNotFound, u"The table '%1' has no column '%2'."_s.arg(pTable->Name(), strName));
+            throw CDbError(DbCode::ItemNotFound,
+                           CStringTable::LoadString(EngineTextId::NoSuchColumn).arg(pTable->Name(), strName));
         }
         return nColumn;
     };
@@ -101,7 +104,7 @@ bool CDbRecordset::RowMatches() const
 bool CDbRecordset::IsEOF() const
 {
     if (!m_pCursor)
-        throw CDbError(DbCode::ObjectClosed, u"The recordset is closed."_s);
+        throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::RecordsetClosed));
     return m_bEOF;
 }
 
@@ -124,28 +127,28 @@ void CDbRecordset::Close()
 void CDbRecordset::CheckRow() const
 {
     if (!m_pCursor)
-        throw CDbError(DbCode::ObjectClosed, u"The recordset is closed."_s);
+        throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::RecordsetClosed));
     if (m_bEOF)
-        throw CDbError(DbCode::NoCurrentRecord, u"There is no current row: the recordset is at its end."_s);
+        throw CDbError(DbCode::NoCurrentRecord, CStringTable::LoadString(EngineTextId::NoCurrentRow));
 }
 
 CDbField CDbRecordset::Field(const QString& strName)
 {
     if (!m_pCursor)
-        throw CDbError(DbCode::ObjectClosed, u"The recordset is closed."_s);
+        throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::RecordsetClosed));
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].strName.compare(strName, Qt::CaseInsensitive) == 0)
             return CDbField(this, int(i));
     }
-    throw CDbError(DbCode::ItemNotFound, u"The recordset has no field '%1'."_s.arg(strName));
+    throw CDbError(DbCode::ItemNotFound, CStringTable::LoadString(EngineTextId::NoSuchField).arg(strName));
 }
 
 CDbField CDbRecordset::Field(int nIndex)
 {
     if (!m_pCursor)
-        throw CDbError(DbCode::ObjectClosed, u"The recordset is closed."_s);
+        throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::RecordsetClosed));
     if (nIndex < 0 || nIndex >= m_fields.size())
-        throw CDbError(DbCode::ItemNotFound, u"The recordset has no field number %1."_s.arg(nIndex));
+        throw CDbError(DbCode::ItemNotFound, CStringTable::LoadString(EngineTextId::NoSuchFieldNumber).arg(nIndex));
     return CDbField(this, nIndex);
 }
 
@@ -170,7 +173,7 @@ CDbVariant CDbField::GetChunk(qint64 nBytes) const
 {
     m_pRecordset->CheckRow();
     if (nBytes < 0)
-        throw CDbError(DbCode::InvalidArgument, u"A chunk cannot have a negative size."_s);
+        throw CDbError(DbCode::InvalidArgument, CStringTable::LoadString(EngineTextId::NegativeChunk));
     auto& values = m_pRecordset->m_chunkValues;
     if (!values.contains(m_nIndex)) {
         const CDbVariant value = Value();
@@ -182,7 +185,7 @@ CDbVariant CDbField::GetChunk(qint64 nBytes) const
         } else {
             QString strText;
             if (!value.ToText(strText))
-                throw CDbError(DbCode::TypeMismatch, u"The field '%1' holds no long value."_s.arg(Name()));
+                throw CDbError(DbCode::TypeMismatch, CStringTable::LoadString(EngineTextId::NoLongValue).arg(Name()));
             bytes = QByteArray(reinterpret_cast<const char*>(strText.utf16()), strText.size() * 2);
         }
         values.insert(m_nIndex, bytes);

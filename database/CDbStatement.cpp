@@ -1,6 +1,8 @@
 #include "database/CDbStatement.h"
 
 #include "database/jet/CDbError.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -79,7 +81,7 @@ public:
 
     [[noreturn]] void Fail() const
     {
-        throw CDbError(DbCode::ErrorsInCommand, u"Syntax error in the statement '%1'."_s.arg(m_strText));
+        throw CDbError(DbCode::ErrorsInCommand, CStringTable::LoadString(EngineTextId::SyntaxError).arg(m_strText));
     }
 
 private:
@@ -116,7 +118,7 @@ CDbStatement CDbStatement::ForTable(const QString& strTable)
     if (strName.startsWith(u'[') && strName.endsWith(u']'))
         strName = strName.mid(1, strName.size() - 2);
     if (strName.isEmpty())
-        throw CDbError(DbCode::ErrorsInCommand, u"No table name given."_s);
+        throw CDbError(DbCode::ErrorsInCommand, CStringTable::LoadString(EngineTextId::NoTableName));
     statement.m_strTable = strName;
     return statement;
 }

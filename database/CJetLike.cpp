@@ -1,6 +1,8 @@
 #include "database/CJetLike.h"
 
 #include "database/jet/CDbError.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +30,8 @@ CJetLike::CJetLike(const QString& strPattern)
         } else if (ch == u'[') {
             const qsizetype nClose = strPattern.indexOf(u']', i + 2);
             if (i + 1 >= n || nClose < 0)
-                throw CDbError(DbCode::ErrorsInCommand, u"Invalid pattern string in LIKE: '%1'."_s.arg(strPattern));
+                throw CDbError(DbCode::ErrorsInCommand,
+                               CStringTable::LoadString(EngineTextId::InvalidLikePattern).arg(strPattern));
             const QStringView inner = QStringView(strPattern).mid(i + 1, nClose - i - 1);
             i = nClose;
             if (inner.size() == 1) {

@@ -1,5 +1,7 @@
 #include "resources/CStringTable.h"
 
+#include "resources/EngineTextIds.h"
+
 #include <QHash>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +112,61 @@ const QHash<int, QString>& Strings()
         {59138, u"NUM"_s},
         // The status bar's idle text.
         {57345, u"Bereit"_s},
+        // Descriptions of the database engine's errors (EngineTextIds.h).
+        {EngineTextId::CannotOpenFile, u"Die Datei \"%1\" kann nicht zum Lesen geöffnet werden: %2."_s},
+        {EngineTextId::FileTooShort, u"Die Datei ist keine Jet-Datenbank: Sie ist zu kurz."_s},
+        {EngineTextId::NotJet, u"Die Datei ist keine Jet-Datenbank."_s},
+        {EngineTextId::Jet3,
+         u"Die Datei ist eine Jet-3-Datenbank (Access 97); gelesen werden nur Jet-4.0-Datenbanken."_s},
+        {EngineTextId::NewerFormat,
+         u"Die Datei ist eine Datenbank eines neueren Formats (Version %1); gelesen werden nur "
+         u"Jet-4.0-Datenbanken."_s},
+        {EngineTextId::WrongPassword, u"Kein gültiges Kennwort."_s},
+        {EngineTextId::DatabaseNotOpen, u"Die Datenbank ist nicht geöffnet."_s},
+        {EngineTextId::CannotReadPage, u"Seite %1 der Datei kann nicht gelesen werden: %2."_s},
+        {EngineTextId::Damaged, u"Die Datenbankdatei ist beschädigt: %1."_s},
+        {EngineTextId::DamagedPageBeyondEnd, u"Seite %1 liegt hinter dem Ende der Datei"_s},
+        {EngineTextId::DamagedNoSuchRow, u"Datensatz %1 auf Seite %2 gibt es nicht"_s},
+        {EngineTextId::DamagedRowOffset, u"Datensatz %1 auf Seite %2 hat einen ungültigen Offset"_s},
+        {EngineTextId::DamagedRowMalformed,
+         u"Datensatz %1 auf Seite %2 in der Tabelle \"%3\" ist fehlerhaft aufgebaut"_s},
+        {EngineTextId::DamagedTooManyRows, u"Die Datenseite %1 gibt zu viele Datensätze an"_s},
+        {EngineTextId::DamagedLongValueHeader, u"Der Kopf eines langen Werts ist zu kurz"_s},
+        {EngineTextId::DamagedInlineLongValue,
+         u"Ein im Datensatz stehender langer Wert ist länger als sein Datensatz"_s},
+        {EngineTextId::DamagedLongValueFlags, u"Ein langer Wert hat unbekannte Kennzeichen"_s},
+        {EngineTextId::DamagedLongValueBeyondFile, u"Ein langer Wert ist länger als die Datei"_s},
+        {EngineTextId::DamagedLongValueNoData, u"Ein langer Wert verweist auf eine Seite ohne Daten"_s},
+        {EngineTextId::DamagedLongValueBeyondRow, u"Ein langer Wert ist länger als sein Datensatz"_s},
+        {EngineTextId::DamagedChainEndsEarly, u"Die Kette eines langen Werts endet zu früh"_s},
+        {EngineTextId::DamagedChainLoop, u"Die Kette eines langen Werts läuft im Kreis"_s},
+        {EngineTextId::DamagedChainShortLink, u"Die Kette eines langen Werts hat ein zu kurzes Glied"_s},
+        {EngineTextId::DamagedCatalogColumns, u"Dem Katalog fehlen die Spalten Id, Name oder Type"_s},
+        {EngineTextId::DamagedDefinition, u"Die Definition der Tabelle \"%1\" %2"_s},
+        {EngineTextId::DefinitionLoop, u"setzt sich im Kreis fort"_s},
+        {EngineTextId::DefinitionNotOnDefinitionPage, u"steht nicht auf einer Definitionsseite"_s},
+        {EngineTextId::DefinitionCutShort, u"ist abgeschnitten"_s},
+        {EngineTextId::DefinitionColumnNamesCutShort, u"ist in den Spaltennamen abgeschnitten"_s},
+        {EngineTextId::DefinitionMissingUsageMap, u"verweist auf eine fehlende Belegungstabelle"_s},
+        {EngineTextId::DefinitionEmptyUsageMap, u"hat eine leere oder falsch platzierte Belegungstabelle"_s},
+        {EngineTextId::DefinitionPagesBeyondEnd, u"belegt Seiten hinter dem Ende der Datei"_s},
+        {EngineTextId::DefinitionUsageMapTooShort, u"hat eine zu kurze Belegungstabelle"_s},
+        {EngineTextId::DefinitionUsageMapOtherPage,
+         u"hat eine Belegungstabelle, die auf eine Seite anderer Art verweist"_s},
+        {EngineTextId::DefinitionUsageMapUnknownKind, u"hat eine Belegungstabelle unbekannter Art"_s},
+        {EngineTextId::NoSuchTable, u"Die Tabelle \"%1\" gibt es in der Datenbank nicht."_s},
+        {EngineTextId::ConnectionClosed, u"Die Verbindung ist geschlossen."_s},
+        {EngineTextId::RecordsetClosed, u"Die Datensatzgruppe ist geschlossen."_s},
+        {EngineTextId::NoSuchColumn, u"Die Tabelle \"%1\" hat keine Spalte \"%2\"."_s},
+        {EngineTextId::NoCurrentRow, u"Es gibt keinen aktuellen Datensatz: Die Datensatzgruppe steht an ihrem Ende."_s},
+        {EngineTextId::NoSuchField, u"Die Datensatzgruppe hat kein Feld \"%1\"."_s},
+        {EngineTextId::NoSuchFieldNumber, u"Die Datensatzgruppe hat kein Feld mit der Nummer %1."_s},
+        {EngineTextId::NegativeChunk, u"Ein Teilstück kann keine negative Größe haben."_s},
+        {EngineTextId::NoLongValue, u"Das Feld \"%1\" enthält keinen langen Wert."_s},
+        {EngineTextId::NotConvertibleToText, u"Der Wert kann nicht in Text umgewandelt werden."_s},
+        {EngineTextId::SyntaxError, u"Syntaxfehler in der Anweisung \"%1\"."_s},
+        {EngineTextId::NoTableName, u"Kein Tabellenname angegeben."_s},
+        {EngineTextId::InvalidLikePattern, u"Ungültiges Muster in LIKE: \"%1\"."_s},
     };
     return table;
 }

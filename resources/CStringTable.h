@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Every German text of the user interface, keyed by its resource id, and the system's message texts
-// for the result codes the database layer raises. No other source file holds user-visible German text.
+// Every German text of the user interface, keyed by its resource id (the descriptions of the database
+// engine's errors among them, EngineTextIds.h), and the system's message texts for the result codes the
+// database layer raises. No other source file holds user-visible German text.
 class CStringTable
 {
 public:

@@ -65,6 +65,33 @@ QString TakePasswordFile(QStringList& arguments, bool* pOk)
     return strFile;
 }
 
+// A value as a field of a line of output: a line break, carriage return or tab in it would end its
+// line or field, so they are written as \n, \r and \t, and a backslash as \\ to keep that reversible.
+QString Escaped(const QString& str)
+{
+    QString strOut;
+    strOut.reserve(str.size());
+    for (const QChar ch : str) {
+        switch (ch.unicode()) {
+        case u'\\':
+            strOut += u"\\\\";
+            break;
+        case u'\n':
+            strOut += u"\\n";
+            break;
+        case u'\r':
+            strOut += u"\\r";
+            break;
+        case u'\t':
+            strOut += u"\\t";
+            break;
+        default:
+            strOut += ch;
+        }
+    }
+    return strOut;
+}
+
 QString KindMark(const CEntry& entry)
 {
     if (dynamic_cast<const CFolder*>(&entry))
@@ -76,8 +103,8 @@ QString KindMark(const CEntry& entry)
 
 QByteArray TreeLine(const CEntry& entry, int nLevel)
 {
-    return (QString(2 * nLevel, u' ') + entry.m_strTitle + KindMark(entry)
-            + (entry.m_mapAttachments.isEmpty() ? QString() : u" @"_s) + u" <"_s + entry.m_strId + u">\n"_s)
+    return (QString(2 * nLevel, u' ') + Escaped(entry.m_strTitle) + KindMark(entry)
+            + (entry.m_mapAttachments.isEmpty() ? QString() : u" @"_s) + u" <"_s + Escaped(entry.m_strId) + u">\n"_s)
         .toUtf8();
 }
 
@@ -96,13 +123,13 @@ std::span<const CCliApp::CCommand> CCliApp::Commands()
 {
     static const CCommand commands[] = {
         {u"dump", u"FILE", u"print the database as one JSON object", true, &CCliApp::Dump},
-        {u"tree", u"FILE", u"print the folder tree from the root", true, &CCliApp::Tree},
+        {u"tree", u"FILE", u"print the folder tree from the root", true, &CCliApp::Tree, true},
         {u"card", u"FILE ID --rtf|--text|--html",
          u"a card's rich text as stored (--rtf), its text (--text) or HTML (--html)", true, &CCliApp::Card},
         {u"rtf", u"FILE --text|--html", u"the text (--text) or HTML (--html) of an RTF file", false, &CCliApp::Rtf},
-        {u"props", u"FILE", u"print the properties Version, BaseDir and UId", true, &CCliApp::Props},
+        {u"props", u"FILE", u"print the properties Version, BaseDir and UId", true, &CCliApp::Props, true},
         {u"search", u"FILE PHRASE [--titles-only]", u"find entries by title and card text (--titles-only: by title)",
-         true, &CCliApp::Search},
+         true, &CCliApp::Search, true},
         {u"print", u"FILE ID --pdf OUT", u"print a card into the PDF file OUT, with the reader's page margins", true,
          &CCliApp::Print},
     };
@@ -138,10 +165,13 @@ QString CCliApp::Help()
                   u"\n"
                   u"Commands:\n"_s;
     QStringList databaseCommands;
+    QStringList lineCommands;
     for (const CCommand& command : Commands()) {
         str += item(command.strName + u' ' + command.strSynopsis, command.strHelp);
         if (command.bDatabase)
             databaseCommands += command.strName.toString();
+        if (command.bEscapedLines)
+            lineCommands += command.strName.toString();
     }
     str += u"\nOptions:\n"_s;
     str += item(u"--password-file F"_s, u"read the database password from the first line of F");
@@ -152,6 +182,13 @@ QString CCliApp::Help()
            u"The password may also come from the environment variable ZETTRA_PASSWORD, or is asked\n"
            u"for on the terminal. Exit status: 0 success, 1 usage error, 2 failure, 3 wrong or\n"
            u"missing password.\n"_s;
+    if (!lineCommands.isEmpty()) {
+        const QString strLast = lineCommands.takeLast();
+        const QString strNames = lineCommands.isEmpty() ? strLast : lineCommands.join(u", "_s) + u" and "_s + strLast;
+        str += u"\nIn the lines that "_s + strNames
+            + u" print, a line break, carriage return, tab\n"
+              u"or backslash inside a title, id, path or value is written as \\n, \\r, \\t or \\\\.\n"_s;
+    }
     return str;
 }
 
@@ -304,7 +341,7 @@ int CCliApp::Props(QStringList arguments)
     for (const QString& strName : {u"Version"_s, u"BaseDir"_s, u"UId"_s}) {
         QString strValue;
         if (database.GetProperty(strName, strValue))
-            out += (strName + u'=' + strValue + u'\n').toUtf8();
+            out += (strName + u'=' + Escaped(strValue) + u'\n').toUtf8();
     }
     WriteOut(out);
     return ExitOk;
@@ -332,8 +369,8 @@ int CCliApp::Search(QStringList arguments)
             if (nGroup == 0)
                 nGroup = 4;
         }
-        out += (QString::number(nGroup) + u'\t' + pEntry->m_strId + u'\t' + pEntry->m_strTitle + u'\t'
-                + Search::FolderPath(*pEntry) + u'\n')
+        out += (QString::number(nGroup) + u'\t' + Escaped(pEntry->m_strId) + u'\t' + Escaped(pEntry->m_strTitle) + u'\t'
+                + Escaped(Search::FolderPath(*pEntry)) + u'\n')
                    .toUtf8();
     }
     WriteOut(out);

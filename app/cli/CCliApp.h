@@ -28,6 +28,9 @@ public:
         // The first argument names a card database: --password-file is taken and the usage line says so.
         bool bDatabase = false;
         int (CCliApp::*pHandler)(QStringList arguments) = nullptr;
+        // The output is lines of fields, with line breaks, tabs and backslashes in them escaped; the help
+        // says so.
+        bool bEscapedLines = false;
     };
 
     static std::span<const CCommand> Commands();

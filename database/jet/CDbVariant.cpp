@@ -2,6 +2,8 @@
 
 #include "database/jet/CDbError.h"
 #include "database/jet/OleDate.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -180,7 +182,7 @@ QString CDbVariant::ToTextOrThrow() const
 {
     QString str;
     if (!ToText(str))
-        throw CDbError(DbCode::TypeMismatch, u"The value cannot be converted to text."_s);
+        throw CDbError(DbCode::TypeMismatch, CStringTable::LoadString(EngineTextId::NotConvertibleToText));
     return str;
 }
 

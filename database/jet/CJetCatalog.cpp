@@ -4,6 +4,8 @@
 #include "database/jet/CJetFile.h"
 #include "database/jet/CJetRowCursor.h"
 #include "database/jet/CJetTable.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +30,8 @@ void CJetCatalog::Load()
     const int nType = pCatalog->FindColumn(u"Type"_s);
     if (nId < 0 || nName < 0 || nType < 0)
         throw CDbError(DbCode::Fail,
-                       u"The database file is damaged: the catalog lacks the columns Id, Name or Type."_s);
+                       CStringTable::LoadString(EngineTextId::Damaged)
+                           .arg(CStringTable::LoadString(EngineTextId::DamagedCatalogColumns)));
     CJetRowCursor cursor(m_file, pCatalog);
     while (cursor.Next()) {
         const CDbVariant type = cursor.Value(nType);
@@ -54,7 +57,7 @@ std::shared_ptr<const CJetTable> CJetCatalog::Table(const QString& strName)
     const QString strKey = strName.toCaseFolded();
     const auto it = m_catalog.constFind(strKey);
     if (it == m_catalog.constEnd()) {
-        throw CDbError(DbCode::NoSuchTable, u"The table '%1' does not exist in the database."_s.arg(strName));
+        throw CDbError(DbCode::NoSuchTable, CStringTable::LoadString(EngineTextId::NoSuchTable).arg(strName));
     }
     if (const auto def = m_tableDefs.constFind(*it);
         def != m_tableDefs.constEnd() && (*def)->Name() == m_catalogNames.value(strKey))

@@ -3,6 +3,8 @@
 #include "database/jet/CDbError.h"
 #include "database/jet/CRc4.h"
 #include "database/jet/JetText.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -49,9 +51,9 @@ double F64(const quint8* p)
 CJetFile::CJetFile() = default;
 CJetFile::~CJetFile() = default;
 
-void CJetFile::ThrowDamaged(const QString& strWhat) const
+void CJetFile::ThrowDamaged(const QString& strWhat)
 {
-    throw CDbError(DbCode::Fail, u"The database file is damaged: %1."_s.arg(strWhat));
+    throw CDbError(DbCode::Fail, CStringTable::LoadString(EngineTextId::Damaged).arg(strWhat));
 }
 
 QString CJetFile::DecodePassword(const quint8* pHeader)
@@ -82,7 +84,7 @@ void CJetFile::Open(const QString& strPath, const std::optional<QString>& passwo
     auto pFile = std::make_unique<QFile>(strPath);
     if (!pFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         throw CDbError(DbCode::Fail,
-                       u"The file '%1' cannot be opened for reading: %2."_s.arg(strPath, pFile->errorString()));
+                       CStringTable::LoadString(EngineTextId::CannotOpenFile).arg(strPath, pFile->errorString()));
     }
     OpenDevice(std::move(pFile), password);
     m_strPath = strPath;
@@ -104,23 +106,19 @@ void CJetFile::OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optiona
         m_nFileSize = m_pDevice->size();
         CJetPage header {};
         if (m_nFileSize < PageSize || m_pDevice->read(reinterpret_cast<char*>(header.data()), PageSize) != PageSize)
-            throw CDbError(DbCode::Fail, u"The file is not a Jet database: it is too short."_s);
+            throw CDbError(DbCode::Fail, CStringTable::LoadString(EngineTextId::FileTooShort));
         static const char signatureJet[] = "Standard Jet DB";
         static const char signatureAce[] = "Standard ACE DB";
         const bool bJet = std::memcmp(header.data() + 4, signatureJet, 15) == 0;
         const bool bAce = std::memcmp(header.data() + 4, signatureAce, 15) == 0;
         if (header[0] != 0x00 || header[1] != 0x01 || header[2] != 0 || header[3] != 0 || !(bJet || bAce))
-            throw CDbError(DbCode::Fail, u"The file is not a Jet database."_s);
+            throw CDbError(DbCode::Fail, CStringTable::LoadString(EngineTextId::NotJet));
         const quint8 nVersion = header[0x14];
         if (nVersion == 0x00) {
-            throw CDbError(DbCode::Fail,
-                           u"The file is a Jet 3 database (Access 97); only Jet 4.0 databases can be read."_s);
+            throw CDbError(DbCode::Fail, CStringTable::LoadString(EngineTextId::Jet3));
         }
         if (nVersion != 0x01 || bAce) {
-            throw CDbError(
-                DbCode::Fail,
-                u"The file is a database of a newer format (version %1); only Jet 4.0 databases can be read."_s.arg(
-                    nVersion));
+            throw CDbError(DbCode::Fail, CStringTable::LoadString(EngineTextId::NewerFormat).arg(nVersion));
         }
         CRc4::Apply(HeaderMaskKey, header.data() + HeaderMaskOffset, HeaderMaskLength);
         m_nCodePage = U16(header.data() + 0x3C);
@@ -130,7 +128,7 @@ void CJetFile::OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optiona
         m_nPageCount = quint32(std::min<qint64>(m_nFileSize / PageSize, std::numeric_limits<quint32>::max()));
 
         if (!m_strPassword.isEmpty() && (!password || *password != m_strPassword))
-            throw CDbError(DbCode::AuthenticationFailed, u"Not a valid password."_s);
+            throw CDbError(DbCode::AuthenticationFailed, CStringTable::LoadString(EngineTextId::WrongPassword));
     } catch (...) {
         Close();
         throw;
@@ -152,7 +150,7 @@ void CJetFile::Close()
 void CJetFile::Refresh()
 {
     if (!IsOpen())
-        throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+        throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
     m_cache.clear();
     ++m_nGeneration;
     m_nFileSize = m_pDevice->size();
@@ -162,9 +160,9 @@ void CJetFile::Refresh()
 CJetPageRef CJetFile::ReadPage(quint32 nPage, bool bCache)
 {
     if (!IsOpen())
-        throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+        throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
     if (nPage >= m_nPageCount)
-        ThrowDamaged(u"page %1 lies beyond the end of the file"_s.arg(nPage));
+        ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedPageBeyondEnd).arg(nPage));
     if (const auto it = m_cache.constFind(nPage); it != m_cache.constEnd())
         return *it;
 
@@ -172,7 +170,7 @@ CJetPageRef CJetFile::ReadPage(quint32 nPage, bool bCache)
     if (!m_pDevice->seek(qint64(nPage) * PageSize)
         || m_pDevice->read(reinterpret_cast<char*>(pPage->data()), PageSize) != PageSize) {
         throw CDbError(DbCode::Fail,
-                       u"Page %1 of the file cannot be read: %2."_s.arg(nPage).arg(m_pDevice->errorString()));
+                       CStringTable::LoadString(EngineTextId::CannotReadPage).arg(nPage).arg(m_pDevice->errorString()));
     }
     if (m_nDatabaseKey != 0 && nPage > 0)
         CRc4::Apply(m_nDatabaseKey ^ nPage, pPage->data(), PageSize);
@@ -189,14 +187,12 @@ CJetFile::CRowSpan CJetFile::RowOnPage(const CJetPage& page, int nRow, quint32 n
 {
     const int nRows = U16(page.data() + 12);
     if (nRow < 0 || nRow >= nRows || 14 + 2 * nRows > PageSize) {
-        throw CDbError(DbCode::Fail,
-                       u"The database file is damaged: row %1 of page %2 does not exist."_s.arg(nRow).arg(nPage));
+        ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedNoSuchRow).arg(nRow).arg(nPage));
     }
     const std::size_t nStart = U16(page.data() + 14 + 2 * nRow) & 0x1FFF;
     const std::size_t nEnd = nRow == 0 ? PageSize : (U16(page.data() + 14 + 2 * (nRow - 1)) & 0x1FFF);
     if (nStart < std::size_t(14 + 2 * nRows) || nStart > nEnd || nEnd > std::size_t(PageSize)) {
-        throw CDbError(DbCode::Fail,
-                       u"The database file is damaged: row %1 of page %2 has a bad offset."_s.arg(nRow).arg(nPage));
+        ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedRowOffset).arg(nRow).arg(nPage));
     }
     return {page.data() + nStart, nEnd - nStart};
 }
@@ -213,7 +209,7 @@ QByteArray CJetFile::ReadLongValue(const quint8* pField, std::size_t nLength)
     if (nLength == 0)
         return QByteArray();
     if (nLength < 12)
-        ThrowDamaged(u"a long value header is too short"_s);
+        ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedLongValueHeader));
     const quint32 nHeader = U32(pField);
     const qint64 nTotal = nHeader & 0x3FFFFFFF;
     const quint32 nFlags = nHeader & 0xC0000000u;
@@ -221,24 +217,24 @@ QByteArray CJetFile::ReadLongValue(const quint8* pField, std::size_t nLength)
 
     if (nFlags == 0x80000000u) {
         if (std::size_t(nTotal) > nLength - 12)
-            ThrowDamaged(u"an inline long value is longer than its row"_s);
+            ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedInlineLongValue));
         return QByteArray(reinterpret_cast<const char*>(pField + 12), qsizetype(nTotal));
     }
     if (nFlags == 0xC0000000u)
-        ThrowDamaged(u"a long value has unknown flags"_s);
+        ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedLongValueFlags));
     // A value cannot be longer than the file that holds it; this bounds the memory a bad length can ask for.
     if (nTotal > m_nFileSize)
-        ThrowDamaged(u"a long value is longer than the file"_s);
+        ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedLongValueBeyondFile));
     if (nTotal == 0)
         return QByteArray();
 
     if (nFlags == 0x40000000u) {
         const CJetPageRef pPage = ReadPage(nPointer >> 8);
         if ((*pPage)[0] != 0x01)
-            ThrowDamaged(u"a long value points to a page that holds no data"_s);
+            ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedLongValueNoData));
         const CRowSpan row = RowOnPage(*pPage, int(nPointer & 0xFF), nPointer >> 8);
         if (std::size_t(nTotal) > row.nLength)
-            ThrowDamaged(u"a long value is longer than its row"_s);
+            ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedLongValueBeyondRow));
         return QByteArray(reinterpret_cast<const char*>(row.pData), qsizetype(nTotal));
     }
 
@@ -249,16 +245,16 @@ QByteArray CJetFile::ReadLongValue(const quint8* pField, std::size_t nLength)
     quint32 nNext = nPointer;
     while (value.size() < nTotal) {
         if (nNext == 0)
-            ThrowDamaged(u"a long value chain ends early"_s);
+            ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedChainEndsEarly));
         if (visited.contains(nNext))
-            ThrowDamaged(u"a long value chain runs in a loop"_s);
+            ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedChainLoop));
         visited.insert(nNext);
         const CJetPageRef pPage = ReadPage(nNext >> 8);
         if ((*pPage)[0] != 0x01)
-            ThrowDamaged(u"a long value points to a page that holds no data"_s);
+            ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedLongValueNoData));
         const CRowSpan row = RowOnPage(*pPage, int(nNext & 0xFF), nNext >> 8);
         if (row.nLength < 4)
-            ThrowDamaged(u"a long value chain has a short link"_s);
+            ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedChainShortLink));
         const qint64 nPiece = std::min<qint64>(qint64(row.nLength - 4), nTotal - value.size());
         value.append(reinterpret_cast<const char*>(row.pData + 4), qsizetype(nPiece));
         nNext = U32(row.pData);

@@ -75,7 +75,7 @@ private:
     // The bytes of row nRow on a page (page must stay referenced by the caller).
     static CRowSpan RowOnPage(const CJetPage& page, int nRow, quint32 nPage);
 
-    [[noreturn]] void ThrowDamaged(const QString& strWhat) const;
+    [[noreturn]] static void ThrowDamaged(const QString& strWhat);
 
     void OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optional<QString>& password);
 

@@ -3,6 +3,8 @@
 #include "database/jet/CDbError.h"
 #include "database/jet/CJetTable.h"
 #include "database/jet/JetText.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 #include <cstring>
 
@@ -130,7 +132,7 @@ bool CJetRowCursor::LoadPage()
             continue;
         m_nRowCount = U16(page + 12);
         if (14 + 2 * m_nRowCount > CJetFile::PageSize)
-            m_file.ThrowDamaged(u"data page %1 claims too many rows"_s.arg(m_nPage));
+            m_file.ThrowDamaged(CStringTable::LoadString(EngineTextId::DamagedTooManyRows).arg(m_nPage));
         m_nRow = -1;
         return true;
     }
@@ -167,7 +169,7 @@ bool CJetRowCursor::Next()
 void CJetRowCursor::ThrowDamagedRow() const
 {
     m_file.ThrowDamaged(
-        u"row %1 of page %2 in table '%3' is malformed"_s.arg(m_nRow).arg(m_nPage).arg(m_pTable->Name()));
+        CStringTable::LoadString(EngineTextId::DamagedRowMalformed).arg(m_nRow).arg(m_nPage).arg(m_pTable->Name()));
 }
 
 void CJetRowCursor::CrackRow()

@@ -3,6 +3,8 @@
 #include "database/jet/CDbError.h"
 #include "database/jet/CJetFile.h"
 #include "database/jet/JetText.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 
 #include <QSet>
 
@@ -26,10 +28,12 @@ quint32 U32(const quint8* p)
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
 
-[[noreturn]] void ThrowDamaged(const QString& strTable, const QString& strWhat)
+// nWhatId: one of the EngineTextId::Definition... texts.
+[[noreturn]] void ThrowDamaged(const QString& strTable, int nWhatId)
 {
-    throw CDbError(DbCode::Fail,
-                   u"The database file is damaged: the definition of table '%1' %2."_s.arg(strTable, strWhat));
+    const QString strDefinition =
+        CStringTable::LoadString(EngineTextId::DamagedDefinition).arg(strTable, CStringTable::LoadString(nWhatId));
+    throw CDbError(DbCode::Fail, CStringTable::LoadString(EngineTextId::Damaged).arg(strDefinition));
 }
 
 } // namespace
@@ -43,11 +47,11 @@ std::shared_ptr<const CJetTable> CJetTable::Read(CJetFile& file, quint32 nPage, 
     quint32 nNext = nPage;
     while (nNext != 0) {
         if (visited.contains(nNext) || visited.size() > 1024)
-            ThrowDamaged(strName, u"continues in a loop"_s);
+            ThrowDamaged(strName, EngineTextId::DefinitionLoop);
         visited.insert(nNext);
         const CJetPageRef pPage = file.ReadPage(nNext);
         if ((*pPage)[0] != 0x02)
-            ThrowDamaged(strName, u"is not on a definition page"_s);
+            ThrowDamaged(strName, EngineTextId::DefinitionNotOnDefinitionPage);
         if (buffer.isEmpty())
             buffer.append(reinterpret_cast<const char*>(pPage->data()), CJetFile::PageSize);
         else
@@ -68,7 +72,7 @@ std::shared_ptr<const CJetTable> CJetTable::Read(CJetFile& file, quint32 nPage, 
 
     const std::size_t nColumnsStart = ColumnsOffset + nRealIndexes * RealIndexEntrySize;
     if (nRealIndexes > nSize || nColumnsStart + nColumns * ColumnEntrySize > nSize)
-        ThrowDamaged(strName, u"is cut short"_s);
+        ThrowDamaged(strName, EngineTextId::DefinitionCutShort);
 
     pDef->m_columns.reserve(qsizetype(nColumns));
     for (std::size_t i = 0; i < nColumns; ++i) {
@@ -88,11 +92,11 @@ std::shared_ptr<const CJetTable> CJetTable::Read(CJetFile& file, quint32 nPage, 
     std::size_t nOffset = nColumnsStart + nColumns * ColumnEntrySize;
     for (auto& column : pDef->m_columns) {
         if (nOffset + 2 > nSize)
-            ThrowDamaged(strName, u"is cut short in its column names"_s);
+            ThrowDamaged(strName, EngineTextId::DefinitionColumnNamesCutShort);
         const std::size_t nLength = U16(p + nOffset);
         nOffset += 2;
         if (nOffset + nLength > nSize)
-            ThrowDamaged(strName, u"is cut short in its column names"_s);
+            ThrowDamaged(strName, EngineTextId::DefinitionColumnNamesCutShort);
         column.strName = JetText::Decode(p + nOffset, nLength);
         nOffset += nLength;
         if (!column.IsFixed())
@@ -122,11 +126,11 @@ QList<quint32> CJetTable::DataPages(CJetFile& file) const
     const quint8* page = pPage->data();
     const int nRows = U16(page + 12);
     if (nMapRow >= nRows || 14 + 2 * nRows > CJetFile::PageSize)
-        ThrowDamaged(m_strName, u"points to a missing usage map"_s);
+        ThrowDamaged(m_strName, EngineTextId::DefinitionMissingUsageMap);
     const std::size_t nStart = U16(page + 14 + 2 * nMapRow) & 0x1FFF;
     const std::size_t nEnd = nMapRow == 0 ? CJetFile::PageSize : (U16(page + 14 + 2 * (nMapRow - 1)) & 0x1FFF);
     if (nStart >= nEnd || nEnd > std::size_t(CJetFile::PageSize) || nStart < std::size_t(14 + 2 * nRows))
-        ThrowDamaged(m_strName, u"has an empty or misplaced usage map"_s);
+        ThrowDamaged(m_strName, EngineTextId::DefinitionEmptyUsageMap);
     const quint8* map = page + nStart;
     const std::size_t nMapLength = nEnd - nStart;
 
@@ -141,7 +145,7 @@ QList<quint32> CJetTable::DataPages(CJetFile& file) const
                     continue;
                 const quint64 nPage = nFirst + i * 8 + quint64(b);
                 if (nPage >= nPageCount)
-                    ThrowDamaged(m_strName, u"owns pages beyond the end of the file"_s);
+                    ThrowDamaged(m_strName, EngineTextId::DefinitionPagesBeyondEnd);
                 pages.append(quint32(nPage));
             }
         }
@@ -149,7 +153,7 @@ QList<quint32> CJetTable::DataPages(CJetFile& file) const
 
     if (map[0] == 0x00) {
         if (nMapLength < 5)
-            ThrowDamaged(m_strName, u"has a usage map that is too short"_s);
+            ThrowDamaged(m_strName, EngineTextId::DefinitionUsageMapTooShort);
         addBits(map + 5, nMapLength - 5, U32(map + 1));
     } else if (map[0] == 0x01) {
         // Each entry names a page of bits; together they cover the file in order.
@@ -161,11 +165,11 @@ QList<quint32> CJetTable::DataPages(CJetFile& file) const
                 continue;
             const CJetPageRef pBits = file.ReadPage(nBitsPage);
             if ((*pBits)[0] != 0x05)
-                ThrowDamaged(m_strName, u"has a usage map that points to a page of another kind"_s);
+                ThrowDamaged(m_strName, EngineTextId::DefinitionUsageMapOtherPage);
             addBits(pBits->data() + 4, CJetFile::PageSize - 4, i * PagesPerMapPage);
         }
     } else {
-        ThrowDamaged(m_strName, u"has a usage map of unknown kind"_s);
+        ThrowDamaged(m_strName, EngineTextId::DefinitionUsageMapUnknownKind);
     }
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());

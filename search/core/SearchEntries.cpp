@@ -9,6 +9,8 @@
 #include "database/DatabaseErrorReport.h"
 #include "database/Prefetch.h"
 #include "database/jet/CDbError.h"
+#include "resources/CStringTable.h"
+#include "resources/EngineTextIds.h"
 #include "search/core/CSearchParam.h"
 
 #include <QSet>
@@ -61,7 +63,7 @@ bool SearchCardTexts(CCardDatabase& database, const QStringList& terms, const CT
         // Inside the try, so that the cursor is back before a failure is reported.
         CWaitCursor wait;
         if (!database.m_pConnection)
-            throw CDbError(DbCode::ObjectClosed, u"The database is not open."_s);
+            throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
         CDbRecordset rs;
         rs.Open(Search::CardTextStatement(terms), *database.m_pConnection, CDbRecordset::ECursorType::ForwardOnly,
                 CDbRecordset::ECommandType::Text);

@@ -112,6 +112,37 @@ private slots:
                  u"  Zweite [C] <c2>\n"_s);
     }
 
+    // A line break, carriage return or tab in a title or id would end the entry's line early; they are
+    // written as \n, \r and \t, and a backslash as \\ so that the escaping can be undone.
+    void treeEscapes_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("line break") << u"Zeile eins\nZeile zwei"_s << u"k"_s << u"  Zeile eins\\nZeile zwei [C] <k>"_s;
+        QTest::newRow("CR LF") << u"Oben\r\nUnten"_s << u"k"_s << u"  Oben\\r\\nUnten [C] <k>"_s;
+        QTest::newRow("lone CR") << u"Wagen\rRücklauf"_s << u"k"_s << u"  Wagen\\rRücklauf [C] <k>"_s;
+        QTest::newRow("tab") << u"Spalte\tB"_s << u"k"_s << u"  Spalte\\tB [C] <k>"_s;
+        QTest::newRow("backslash") << u"C:\\Daten"_s << u"k"_s << u"  C:\\\\Daten [C] <k>"_s;
+        QTest::newRow("backslash and n, not a line break") << u"a\\nb"_s << u"k"_s << u"  a\\\\nb [C] <k>"_s;
+        QTest::newRow("line break at the end") << u"Titel\n"_s << u"k"_s << u"  Titel\\n [C] <k>"_s;
+        QTest::newRow("id with a tab") << u"Karte"_s << u"k\t1"_s << u"  Karte [C] <k\\t1>"_s;
+        QTest::newRow("nothing to escape") << u"Müller & Söhne"_s << u"k"_s << u"  Müller & Söhne [C] <k>"_s;
+    }
+
+    void treeEscapes()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, id);
+        QFETCH(QString, line);
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Wurzel"_s).Card(id, u"R"_s, title);
+        const CResult result = Run({u"tree"_s, Write(db)});
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(QString::fromUtf8(result.out), u"Wurzel [F] <R>\n"_s + line + u'\n');
+    }
+
     void treeWithoutRootPrintsNothing()
     {
         CCardDbBuilder db;
@@ -174,6 +205,18 @@ private slots:
         const CResult result = Run({u"props"_s, Write(db)});
         QCOMPARE(result.nExit, 0);
         QCOMPARE(result.out, QByteArray("Version=4.1\nUId={X}\n"));
+    }
+
+    void propsEscapeValues()
+    {
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s)
+            .Property(u"Version"_s, u"4.1\r\n"_s)
+            .Property(u"BaseDir"_s, u"C:\\Karten\tneu"_s)
+            .Property(u"UId"_s, u"{X}"_s);
+        const CResult result = Run({u"props"_s, Write(db)});
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(result.out, QByteArray("Version=4.1\\r\\n\nBaseDir=C:\\\\Karten\\tneu\nUId={X}\n"));
     }
 
     void printToPdf()
@@ -325,6 +368,22 @@ private slots:
                      wrong.err.constData());
             QVERIFY2(strReadme.contains(u"zettra-cli "_s + strCommand), qPrintable(strCommand));
         }
+    }
+
+    // The help and the README name the same commands whose lines are escaped.
+    void helpAndReadmeNameTheEscapedLines()
+    {
+        const QString strHelp = QString::fromLocal8Bit(Run({u"--help"_s}).out);
+        const auto match = QRegularExpression(u"In the lines that (.+) print, a line break"_s).match(strHelp);
+        QVERIFY2(match.hasMatch(), qPrintable(strHelp));
+        QVERIFY(strHelp.contains(u"written as \\n, \\r, \\t or \\\\."_s));
+        QStringList names = match.captured(1).split(QRegularExpression(u", | and "_s));
+        QVERIFY(names.contains(u"tree"_s) && names.contains(u"search"_s));
+        for (QString& strName : names)
+            strName = u'`' + strName + u'`';
+        const QString strLast = names.takeLast();
+        QVERIFY2(ReadmeSection().contains(u"In the lines of "_s + names.join(u", "_s) + u" and "_s + strLast),
+                 qPrintable(match.captured(1)));
     }
 
     void unknownCommand_data()

@@ -112,11 +112,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("text file") << QByteArray("Hallo Welt\n").repeated(1000) << QByteArray("not a Jet database");
-        QTest::newRow("empty file") << QByteArray() << QByteArray("too short");
+        QTest::newRow("text file") << QByteArray("Hallo Welt\n").repeated(1000) << QByteArray("keine Jet-Datenbank");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("zu kurz");
         QTest::newRow("jet 3 header") << (QByteArray::fromHex("00010000") + "Standard Jet DB" + QByteArray(1, '\0')
                                           + QByteArray(4096 - 20, '\0'))
-                                      << QByteArray("Jet 3");
+                                      << QByteArray("Jet-3");
     }
 
     void failuresReportAndExitTwo()
@@ -141,7 +141,7 @@ private slots:
     {
         const CResult result = Run({u"dump"_s, m_dir.filePath(u"nowhere.zdb"_s)});
         QCOMPARE(result.nExit, 2);
-        QVERIFY(result.err.contains("cannot be opened"));
+        QVERIFY(result.err.contains("kann nicht zum Lesen geöffnet werden"));
     }
 
     void usage()

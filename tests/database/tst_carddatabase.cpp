@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -347,6 +348,60 @@ private slots:
         QCOMPARE(sinks.messages.size(), 1);
         QCOMPARE(sinks.messages[0].strText, u"Die Datei \"%1\" wurde nicht gefunden."_s.arg(strPath));
         QCOMPARE(sinks.messages[0].icon, CMessageBox::EIcon::Exclamation);
+        QVERIFY(!database.IsOpen());
+    }
+
+    // Files that are no card database, or no longer a whole one, end in the engine's report, German
+    // throughout, with the detail of what is wrong.
+    void unreadableFileReport_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("description");
+
+        CJetFileLayout layout;
+        const QByteArray database = SmallTree().Build(&layout);
+        QVERIFY(layout.nPageCount > 4);
+        QByteArray newer = database;
+        newer[0x14] = char(0x03);
+        QRandomGenerator random(815);
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        for (char& ch : noise)
+            ch = char(random.bounded(256));
+
+        QTest::newRow("cut inside the first page")
+            << database.left(3000) << u"Die Datei ist keine Jet-Datenbank: Sie ist zu kurz."_s;
+        // The catalog's definition is there, the page with the tables' usage maps is not.
+        const quint32 nMapPage = layout.usageMapPages.value(0);
+        QVERIFY(nMapPage > 2);
+        QTest::newRow("cut before the usage maps")
+            << database.left(qsizetype(nMapPage) * 4096)
+            << u"Die Datenbankdatei ist beschädigt: Seite %1 liegt hinter dem Ende der Datei."_s.arg(nMapPage);
+        QTest::newRow("random bytes") << noise << u"Die Datei ist keine Jet-Datenbank."_s;
+        QTest::newRow("text") << QByteArray("Liebe Anna,\r\nanbei die Notizen vom Montag.\r\n").repeated(300)
+                              << u"Die Datei ist keine Jet-Datenbank."_s;
+        QTest::newRow("newer format") << newer
+                                      << u"Die Datei ist eine Datenbank eines neueren Formats (Version 3); gelesen "
+                                         u"werden nur Jet-4.0-Datenbanken."_s;
+    }
+
+    void unreadableFileReport()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, description);
+        const QString strPath = m_dir.filePath(u"kaputt%1.zdb"_s.arg(++m_nFile));
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+
+        CRecordingSinks sinks;
+        CCardDatabase database;
+        QVERIFY(!database.Open(strPath));
+        QCOMPARE(sinks.messages.size(), 1);
+        QCOMPARE(sinks.messages[0].strText,
+                 u"Zettra Jet Reader\r\n"_s + description
+                     + u"\r\nUnbekannter Fehler\r\n0x80004005\r\nLocation: #0001"_s);
+        QCOMPARE(sinks.messages[0].icon, CMessageBox::EIcon::Stop);
         QVERIFY(!database.IsOpen());
     }
 

@@ -108,27 +108,27 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << u"empty"_s << u"too short"_s;
-        QTest::newRow("one byte short of a page") << u"short-header"_s << u"too short"_s;
-        QTest::newRow("text file") << u"text"_s << u"not a Jet database"_s;
-        QTest::newRow("random bytes") << u"random"_s << u"not a Jet database"_s;
-        QTest::newRow("jet 3") << u"jet3"_s << u"Jet 3"_s;
-        QTest::newRow("newer format") << u"ace"_s << u"newer format"_s;
-        QTest::newRow("truncated after the catalog") << u"truncated"_s << u"beyond the end"_s;
-        QTest::newRow("zero-length usage map") << u"empty-map"_s << u"usage map"_s;
-        QTest::newRow("usage map of unknown kind") << u"map-kind"_s << u"usage map"_s;
-        QTest::newRow("usage map far beyond the file") << u"map-start"_s << u"beyond the end"_s;
-        QTest::newRow("cyclic long value chain") << u"lval-cycle"_s << u"loop"_s;
-        QTest::newRow("long value chain cut") << u"lval-cut"_s << u"ends early"_s;
-        QTest::newRow("absurd long value length") << u"lval-length"_s << u"longer than the file"_s;
-        QTest::newRow("long value pointing at the header") << u"lval-header"_s << u"no data"_s;
-        QTest::newRow("absurd row count") << u"row-count"_s << u"too many rows"_s;
-        QTest::newRow("row offset inside the header") << u"row-offset"_s << u"malformed"_s;
-        QTest::newRow("absurd column count in a row") << u"row-columns"_s << u"malformed"_s;
-        QTest::newRow("variable offsets past the row") << u"var-offset"_s << u"malformed"_s;
-        QTest::newRow("absurd column count in a definition") << u"tdef-columns"_s << u"cut short"_s;
-        QTest::newRow("definition continues in a loop") << u"tdef-loop"_s << u"loop"_s;
-        QTest::newRow("catalog page is no definition") << u"catalog"_s << u"definition page"_s;
+        QTest::newRow("empty") << u"empty"_s << u"zu kurz"_s;
+        QTest::newRow("one byte short of a page") << u"short-header"_s << u"zu kurz"_s;
+        QTest::newRow("text file") << u"text"_s << u"keine Jet-Datenbank"_s;
+        QTest::newRow("random bytes") << u"random"_s << u"keine Jet-Datenbank"_s;
+        QTest::newRow("jet 3") << u"jet3"_s << u"Jet-3"_s;
+        QTest::newRow("newer format") << u"ace"_s << u"neueren Formats"_s;
+        QTest::newRow("truncated after the catalog") << u"truncated"_s << u"hinter dem Ende"_s;
+        QTest::newRow("zero-length usage map") << u"empty-map"_s << u"Belegungstabelle"_s;
+        QTest::newRow("usage map of unknown kind") << u"map-kind"_s << u"Belegungstabelle"_s;
+        QTest::newRow("usage map far beyond the file") << u"map-start"_s << u"hinter dem Ende"_s;
+        QTest::newRow("cyclic long value chain") << u"lval-cycle"_s << u"im Kreis"_s;
+        QTest::newRow("long value chain cut") << u"lval-cut"_s << u"endet zu früh"_s;
+        QTest::newRow("absurd long value length") << u"lval-length"_s << u"länger als die Datei"_s;
+        QTest::newRow("long value pointing at the header") << u"lval-header"_s << u"ohne Daten"_s;
+        QTest::newRow("absurd row count") << u"row-count"_s << u"zu viele Datensätze"_s;
+        QTest::newRow("row offset inside the header") << u"row-offset"_s << u"fehlerhaft aufgebaut"_s;
+        QTest::newRow("absurd column count in a row") << u"row-columns"_s << u"fehlerhaft aufgebaut"_s;
+        QTest::newRow("variable offsets past the row") << u"var-offset"_s << u"fehlerhaft aufgebaut"_s;
+        QTest::newRow("absurd column count in a definition") << u"tdef-columns"_s << u"abgeschnitten"_s;
+        QTest::newRow("definition continues in a loop") << u"tdef-loop"_s << u"im Kreis"_s;
+        QTest::newRow("catalog page is no definition") << u"catalog"_s << u"Definitionsseite"_s;
     }
 
     void damage()

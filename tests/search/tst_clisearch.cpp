@@ -60,23 +60,23 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("out");
         QTest::newRow("all four groups") << QStringList {u"anna"_s}
-                                         << u"1\tanna\tAnna\tArbeit\\Projekte\n"
+                                         << u"1\tanna\tAnna\tArbeit\\\\Projekte\n"
                                             u"2\tannahme\tAnnahme\tArbeit\n"
                                             u"3\thanna\tHanna\t\n"
-                                            u"4\tnotiz\tNotiz\tArbeit\\Projekte\n"_s;
+                                            u"4\tnotiz\tNotiz\tArbeit\\\\Projekte\n"_s;
         QTest::newRow("titles only") << QStringList {u"anna"_s, u"--titles-only"_s}
-                                     << u"1\tanna\tAnna\tArbeit\\Projekte\n"
+                                     << u"1\tanna\tAnna\tArbeit\\\\Projekte\n"
                                         u"2\tannahme\tAnnahme\tArbeit\n"
                                         u"3\thanna\tHanna\t\n"_s;
         QTest::newRow("umlaut in other case") << QStringList {u"MÜL"_s} << u"2\tmueller\tMüller\t\n"_s;
         QTest::newRow("no hits") << QStringList {u"Quark"_s} << QString();
         QTest::newRow("no terms: every entry, unranked") << QStringList {u" "_s, u"--titles-only"_s}
-                                                         << u"0\tanna\tAnna\tArbeit\\Projekte\n"
+                                                         << u"0\tanna\tAnna\tArbeit\\\\Projekte\n"
                                                             u"0\tannahme\tAnnahme\tArbeit\n"
                                                             u"0\tA\tArbeit\t\n"
                                                             u"0\thanna\tHanna\t\n"
                                                             u"0\tmueller\tMüller\t\n"
-                                                            u"0\tnotiz\tNotiz\tArbeit\\Projekte\n"
+                                                            u"0\tnotiz\tNotiz\tArbeit\\\\Projekte\n"
                                                             u"0\tP\tProjekte\tArbeit\n"
                                                             u"0\tR\tWurzel\t\n"_s;
     }
@@ -88,6 +88,41 @@ private slots:
         arguments.insert(arguments.begin(), m_strPath);
         arguments.prepend(u"search"_s);
         const CResult result = Run(arguments);
+        QCOMPARE(result.strErr, QString());
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(result.strOut, out);
+    }
+
+    // Titles and folder paths are fields of a tab-separated line: a line break, carriage return or tab
+    // in them is written as \n, \r and \t, a backslash as \\ (the path's separators too), so that each
+    // hit stays one line of four fields and the escaping can be undone.
+    void escapedFields_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("out");
+
+        QTest::newRow("line break in the title")
+            << u"Ablage"_s << u"Anna\nZweite Zeile"_s << u"2\tk\tAnna\\nZweite Zeile\tAblage\n"_s;
+        QTest::newRow("tab in the title") << u"Ablage"_s << u"Anna\tSpalte"_s << u"2\tk\tAnna\\tSpalte\tAblage\n"_s;
+        QTest::newRow("CR LF in the folder") << u"Ab\r\nlage"_s << u"Anna"_s << u"1\tk\tAnna\tAb\\r\\nlage\n"_s;
+        QTest::newRow("backslash in the folder's title")
+            << u"C:\\Ablage"_s << u"Anna"_s << u"1\tk\tAnna\tC:\\\\Ablage\n"_s;
+        QTest::newRow("backslash and t in the title, not a tab")
+            << u"Ablage"_s << u"Anna\\tb"_s << u"2\tk\tAnna\\\\tb\tAblage\n"_s;
+    }
+
+    void escapedFields()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, title);
+        QFETCH(QString, out);
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Wurzel"_s).Folder(u"A"_s, u"R"_s, folder).Card(u"k"_s, u"A"_s, title);
+        static int nFile = 0;
+        const QString strPath = m_dir.filePath(u"escaped%1.zdb"_s.arg(++nFile));
+        QVERIFY(db.Write(strPath));
+        const CResult result = Run({u"search"_s, strPath, u"anna"_s});
         QCOMPARE(result.strErr, QString());
         QCOMPARE(result.nExit, 0);
         QCOMPARE(result.strOut, out);

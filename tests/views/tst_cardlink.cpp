@@ -34,9 +34,9 @@ private slots:
                                         << 37;
         QTest::newRow("www, with trailing space")
             << strDots << 32 << 38 << A::Open << u"www.example.com/pfad/seite.html"_s << 6 << 37;
-        // Punctuation belongs to the link; a colon word before it does not.
+        // Punctuation belongs to the link text; a colon word before it does not.
         QTest::newRow("bracket and full stop")
-            << u"Adresse (siehe www.example.com). Ende"_s << 19 << 26 << A::Open << u"www.example.com)."_s << 15 << 32;
+            << u"Adresse (siehe www.example.com). Ende"_s << 19 << 26 << A::Open << u"www.example.com"_s << 15 << 32;
         QTest::newRow("opening bracket") << u"(www.example.com)"_s << 5 << 12 << A::None << QString() << 0 << 0;
         QTest::newRow("colon word before")
             << u"Web: http://example.com/a"_s << 12 << 19 << A::Open << u"http://example.com/a"_s << 5 << 25;
@@ -86,6 +86,60 @@ private slots:
             QCOMPARE(result.nStart, nLinkStart);
             QCOMPARE(result.nEnd, nLinkEnd);
         }
+    }
+
+    // Punctuation after an address stays part of the link text, but an address that it makes invalid is
+    // opened without it.
+    void trailingPunctuation_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("target");
+
+        // Invalid with the punctuation: opened without it.
+        QTest::newRow("comma") << u"Mehr auf www.example.com, dann"_s << u"www.example.com"_s;
+        QTest::newRow("semicolon") << u"Siehe www.example.com; sonst"_s << u"www.example.com"_s;
+        QTest::newRow("exclamation mark") << u"Neu: www.example.com!"_s << u"www.example.com"_s;
+        QTest::newRow("colon") << u"Unter www.example.com: alles"_s << u"www.example.com"_s;
+        QTest::newRow("bracket and full stop") << u"(siehe www.example.com)."_s << u"www.example.com"_s;
+        QTest::newRow("two brackets and a comma") << u"[(siehe www.example.com)], dann"_s << u"www.example.com"_s;
+        QTest::newRow("http:// and comma") << u"Web http://example.com, Mail"_s << u"http://example.com"_s;
+        QTest::newRow("straight quote") << u"\"Siehe www.example.com\" und"_s << u"www.example.com"_s;
+        QTest::newRow("apostrophe") << u"'Siehe www.example.com' und"_s << u"www.example.com"_s;
+        QTest::newRow("german quotes") << u"„Siehe www.example.com“, sagte er"_s << u"www.example.com"_s;
+        QTest::newRow("english quotes") << u"“See www.example.com”"_s << u"www.example.com"_s;
+        QTest::newRow("guillemets") << u"»Siehe www.example.com«"_s << u"www.example.com"_s;
+        QTest::newRow("single german quotes") << u"‚Siehe www.example.com‘"_s << u"www.example.com"_s;
+        // Valid with the punctuation: opened as written.
+        QTest::newRow("full stop ends a host name") << u"Siehe www.example.com."_s << u"www.example.com."_s;
+        QTest::newRow("comma in a path") << u"Siehe www.example.com/a, b"_s << u"www.example.com/a,"_s;
+        QTest::newRow("bracket of the path")
+            << u"(siehe http://example.org/wiki/Jet_(Datenbank))"_s << u"http://example.org/wiki/Jet_(Datenbank))"_s;
+        QTest::newRow("question mark starts a query") << u"Wie www.example.com?"_s << u"www.example.com?"_s;
+        QTest::newRow("mail address and comma") << u"Mail anna@example.org, Tel"_s << u"mailto:anna@example.org,"_s;
+        // Nothing that could go makes the address valid: the target stays as it was.
+        QTest::newRow("balanced bracket stays") << u"Siehe www.example.com(1)"_s << u"www.example.com(1)"_s;
+        QTest::newRow("letter after the comma") << u"Siehe www.example.com,de"_s << u"www.example.com,de"_s;
+    }
+
+    void trailingPunctuation()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, target);
+        // The click lands on "example" of the address.
+        const int nClick = int(line.indexOf(u"example"_s));
+        QVERIFY(nClick >= 0);
+        const CCardLink::CResult result = CCardLink::Find(line, nClick, nClick + 7);
+        QCOMPARE(result.action, CCardLink::EAction::Open);
+        QCOMPARE(result.strTarget, target);
+        // The link text runs from blank to blank, punctuation and all.
+        int nStart = nClick;
+        while (nStart > 0 && line[nStart - 1] != u' ')
+            --nStart;
+        int nEnd = nClick;
+        while (nEnd < line.size() && line[nEnd] != u' ')
+            ++nEnd;
+        QCOMPARE(result.nStart, nStart);
+        QCOMPARE(result.nEnd, nEnd);
     }
 
     void limits_data()

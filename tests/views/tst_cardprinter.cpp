@@ -7,6 +7,7 @@
 #include "views/core/CCardPrinter.h"
 #include "views/core/CPageMargins.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QImage>
 #include <QPainter>
@@ -64,6 +65,74 @@ QList<CPdfWord> Words(const QString& strPdf, int nPage)
                       m.captured(4).toDouble(), m.captured(5)});
     }
     return words;
+}
+
+// The words of every page of a PDF, from one run of "pdftotext -bbox".
+QList<QList<CPdfWord>> WordsByPage(const QString& strPdf)
+{
+    QProcess process;
+    process.start(u"pdftotext"_s, {u"-bbox"_s, strPdf, u"-"_s});
+    process.waitForFinished(120000);
+    const QString strOut = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(
+        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+    QList<QList<CPdfWord>> pages;
+    const QStringList parts = strOut.split(u"<page "_s);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QList<CPdfWord>& words = pages.emplace_back();
+        for (auto it = word.globalMatch(parts[i]); it.hasNext();) {
+            const auto m = it.next();
+            words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                          m.captured(4).toDouble(), m.captured(5)});
+        }
+    }
+    return pages;
+}
+
+// RTF of a long card whose lines differ in height: paragraphs of many lines in five font sizes, some
+// with a larger word inside, some indented, a table now and then and a picture. Every word is unique ("p12w3" in
+// paragraphs, "t4w2" in table cells), so that a word printed twice or lost shows; *pWords gets them all.
+QByteArray VariedCard(QStringList* pWords)
+{
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    static const int sizes[] = {16, 20, 24, 32, 44}; // half-points
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n";
+    int nCells = 0;
+    for (int nPara = 1; nPara <= 60; ++nPara) {
+        const QByteArray size = QByteArray::number(sizes[nPara % 5]);
+        // Every third paragraph indented by two inches.
+        rtf += "\\pard" + QByteArray(nPara % 3 == 0 ? "\\li2880" : "") + "\\f0\\fs" + size + ' ';
+        for (int nWord = 1; nWord <= 30 + nPara % 4 * 10; ++nWord) {
+            const QByteArray word = 'p' + QByteArray::number(nPara) + 'w' + QByteArray::number(nWord);
+            pWords->append(QString::fromLatin1(word));
+            rtf += nWord % 17 == 0 ? QByteArray("{\\fs56 " + word + "} ") : QByteArray(word + ' ');
+        }
+        if (nPara == 23)
+            rtf += "{\\pict\\pngblip\\picw240\\pich160 " + png.toHex() + "} ";
+        rtf += "\\par\r\n";
+        if (nPara % 9 == 0) {
+            for (int nRow = 1; nRow <= 3; ++nRow) {
+                rtf += "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl\\fs" + size + ' ';
+                for (int nCell = 1; nCell <= 3; ++nCell) {
+                    ++nCells;
+                    for (int nWord = 1; nWord <= nCell * 4; ++nWord) {
+                        const QByteArray word = 't' + QByteArray::number(nCells) + 'w' + QByteArray::number(nWord);
+                        pWords->append(QString::fromLatin1(word));
+                        rtf += word + ' ';
+                    }
+                    rtf += "\\cell ";
+                }
+                rtf += "\\row\r\n";
+            }
+        }
+    }
+    return rtf + '}';
 }
 
 int PdfPages(const QString& strPdf)
@@ -191,6 +260,48 @@ private slots:
             QVERIFY(words.first().yMin < 36 + 5);
         }
         QCOMPARE(nNext, 151);
+    }
+
+    // Every line is printed on exactly one page, inside the margins: a line at the foot of a page must
+    // not come again, clipped away but still in the PDF's text, above the top margin of the next.
+    void pdfLinesOnceInsideTheMargins()
+    {
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()
+            || QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+            QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the PDF");
+
+        QStringList expected;
+        std::unique_ptr<QTextDocument> pDocument(CRtfReader::CreateDocument(VariedCard(&expected)));
+        const QString strPdf = m_dir.filePath(u"varied.pdf"_s);
+        int nPages = 0;
+        {
+            QPdfWriter writer(strPdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            CCardPrinter printer(*pDocument, CPageMargins::Default()); // 25 mm, 25, 25 and 20
+            nPages = printer.Layout(&writer);
+            QVERIFY(nPages >= 8);
+            QVERIFY(printer.Print(&writer));
+        }
+        QCOMPARE(PdfPages(strPdf), nPages);
+
+        const double dLeft = 1417 / 20.0, dTop = 1417 / 20.0, dRight = 595.28 - 1417 / 20.0,
+                     dBottom = 841.89 - 1133 / 20.0;
+        const QList<QList<CPdfWord>> pages = WordsByPage(strPdf);
+        QCOMPARE(pages.size(), nPages);
+        QHash<QString, int> printed;
+        for (qsizetype nPage = 0; nPage < pages.size(); ++nPage) {
+            QVERIFY(!pages[nPage].isEmpty());
+            for (const CPdfWord& w : pages[nPage]) {
+                const QString strWhere =
+                    u"%1 on page %2 at %3..%4 pt"_s.arg(w.strText).arg(nPage + 1).arg(w.yMin).arg(w.yMax);
+                QVERIFY2(w.xMin >= dLeft - 0.5 && w.xMax <= dRight + 0.5, qPrintable(strWhere));
+                QVERIFY2(w.yMin >= dTop - 0.5 && w.yMax <= dBottom + 0.5, qPrintable(strWhere));
+                QVERIFY2(++printed[w.strText] == 1, qPrintable(u"twice: "_s + strWhere));
+            }
+        }
+        for (const QString& strWord : std::as_const(expected))
+            QVERIFY2(printed.contains(strWord), qPrintable(u"not printed: "_s + strWord));
+        QCOMPARE(printed.size(), expected.size());
     }
 
     void pageRange()

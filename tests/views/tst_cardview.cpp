@@ -508,7 +508,7 @@ private slots:
         QTest::newRow("web address with dots") << u"ample.com/pfad"_s << false << u"www.example.com/pfad/seite.html"_s
                                                << u"www.example.com/pfad/seite.html"_s;
         QTest::newRow("brackets and full stop")
-            << u"klammer"_s << false << u"www.klammer.de)."_s << u"www.klammer.de)."_s;
+            << u"klammer"_s << false << u"www.klammer.de"_s << u"www.klammer.de)."_s;
         QTest::newRow("after a colon word")
             << u"start"_s << false << u"http://beispiel.de/start"_s << u"http://beispiel.de/start"_s;
         QTest::newRow("mail address") << u"schaefer"_s << false << u"mailto:anna.schaefer@example.org"_s

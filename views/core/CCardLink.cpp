@@ -1,6 +1,13 @@
 #include "views/core/CCardLink.h"
 
+#include "views/core/CShellOpen.h"
+
+#include <QUrl>
+
 #include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -10,6 +17,64 @@ constexpr QStringView LinkPrefixes[] = {u"http://", u"www.", u"mailto:", u"https
 char16_t AsciiLower(char16_t ch)
 {
     return ch >= u'A' && ch <= u'Z' ? char16_t(ch - u'A' + u'a') : ch;
+}
+
+// Whether the desktop would get a usable address for the target: a valid URL of one of the link
+// prefixes' schemes, with a host name that is no more than a host name.
+bool IsValidTarget(const QString& strTarget)
+{
+    const QUrl url = CShellOpen::UrlOf(strTarget);
+    if (!url.isValid())
+        return false;
+    // "www.example.com:" would be read as an address of the scheme "www.example.com".
+    static const QStringList schemes = {u"http"_s, u"https"_s, u"ftp"_s, u"file"_s, u"mailto"_s};
+    if (!schemes.contains(url.scheme()))
+        return false;
+    // A closing quote after a host name would make an international name of the top-level domain. Such
+    // a name cannot be read back from its ASCII form and stays "xn--...".
+    const QString strHost = QUrl::fromAce(url.host(QUrl::FullyEncoded).toLatin1());
+    return !strHost.startsWith(u"xn--"_s, Qt::CaseInsensitive) && !strHost.contains(u".xn--"_s, Qt::CaseInsensitive);
+}
+
+// Brackets and quotes as opening and closing pairs. German and English quotes share characters: the
+// closing German double quote is the opening English one.
+constexpr std::pair<char16_t, char16_t> Pairs[] = {
+    {u'(', u')'},           {u'[', u']'},           {u'{', u'}'},           {u'<', u'>'},
+    {u'"', u'"'},           {u'\'', u'\''},         {u'\u201E', u'\u201C'}, {u'\u201C', u'\u201D'},
+    {u'\u201A', u'\u2018'}, {u'\u2018', u'\u2019'}, {u'\u00BB', u'\u00AB'}, {u'\u00AB', u'\u00BB'},
+};
+
+// Whether the last character of the text is punctuation that closes a sentence or clause, or a
+// bracket or quote that closes nothing opened in the text.
+bool EndsInStrayPunctuation(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar ch = text.back();
+    if (QStringView(u".,;:!?").contains(ch))
+        return true;
+    const auto it = std::find_if(std::begin(Pairs), std::end(Pairs),
+                                 [ch](const auto& pair) { return pair.second == ch.unicode(); });
+    if (it == std::end(Pairs))
+        return false;
+    if (it->first == it->second)
+        return text.count(ch) % 2 != 0;
+    return text.count(QChar(it->first)) < text.count(ch);
+}
+
+// The target without the punctuation that makes it invalid; unchanged when taking punctuation off
+// does not lead to a valid one.
+QString WithoutStrayPunctuation(const QString& strTarget)
+{
+    if (IsValidTarget(strTarget))
+        return strTarget;
+    QStringView target = strTarget;
+    while (EndsInStrayPunctuation(target)) {
+        target.chop(1);
+        if (IsValidTarget(target.toString()))
+            return target.toString();
+    }
+    return strTarget;
 }
 
 } // namespace
@@ -67,16 +132,18 @@ CCardLink::CResult CCardLink::Find(QStringView line, int nSelStart, int nSelEnd)
     CResult result;
     result.nStart = i;
     result.nEnd = j + 1;
+    // Punctuation that follows an address is part of the link text all the same; only the target may
+    // lose it.
     if (HasLinkPrefix(link)) {
         result.action = EAction::Open;
-        result.strTarget = link.toString();
+        result.strTarget = WithoutStrayPunctuation(link.toString());
     } else if (link.contains(u'@')) {
         const QString strTarget = QStringLiteral("mailto:") + link;
         if (strTarget.size() >= BufferSize) {
             result.action = EAction::Select;
         } else {
             result.action = EAction::Open;
-            result.strTarget = strTarget;
+            result.strTarget = WithoutStrayPunctuation(strTarget);
         }
     } else {
         return {};

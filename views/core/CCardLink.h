@@ -5,7 +5,8 @@
 
 // Finds the web address, mail address or file link around a double-clicked word of a card's text.
 // Links are plain words: only space, tab, CR and LF end them, so brackets and punctuation that touch
-// a link belong to it.
+// a link belong to it. The target leaves out such punctuation at the end only when it is no valid
+// address with it ("www.example.com)." opens www.example.com).
 class CCardLink
 {
 public:

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
+
+#include <cmath>
 
 CCardPrinter::CCardPrinter(const QTextDocument& source, const QList<qint32>& margins)
     : m_pDocument(source.clone())
@@ -44,7 +47,45 @@ int CCardPrinter::Layout(QPaintDevice* pDevice, const QSize& paperPixels)
     m_pDocument->documentLayout()->setPaintDevice(pDevice);
     m_pDocument->setPageSize(QSizeF(m_rcText.size()));
     m_nPages = m_pDocument->pageCount();
+    FindSplitBlocks();
     return m_nPages;
+}
+
+void CCardPrinter::FindSplitBlocks()
+{
+    // The layout breaks pages between whole lines, so a paragraph (in a table cell too) is only split
+    // between two of its lines.
+    m_splitBlocks.clear();
+    const qreal dPage = m_pDocument->pageSize().height();
+    const QAbstractTextDocumentLayout* pLayout = m_pDocument->documentLayout();
+    for (QTextBlock block = m_pDocument->begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible() || !block.layout() || block.layout()->lineCount() == 0)
+            continue;
+        // The corner of the block's bounding rectangle is the origin of its layout, indents left out.
+        const QPointF ptOrigin = pLayout->blockBoundingRect(block).topLeft();
+        const QRectF rc = block.layout()->boundingRect().translated(ptOrigin);
+        if (std::floor(rc.top() / dPage) < std::floor(rc.bottom() / dPage))
+            m_splitBlocks.append({block, ptOrigin, rc});
+    }
+}
+
+void CCardPrinter::DrawLinesOnPage(QPainter& painter, const CSplitBlock& split, qreal dTop, qreal dBottom)
+{
+    const QBrush background = split.block.blockFormat().background();
+    if (background.style() != Qt::NoBrush) {
+        painter.save();
+        painter.setBrushOrigin(split.rcBlock.topLeft());
+        painter.fillRect(split.rcBlock & QRectF(split.rcBlock.left(), dTop, split.rcBlock.width(), dBottom - dTop),
+                         background);
+        painter.restore();
+    }
+    const QTextLayout* pLayout = split.block.layout();
+    for (int i = 0; i < pLayout->lineCount(); ++i) {
+        const QTextLine line = pLayout->lineAt(i);
+        const qreal dLineTop = split.ptOrigin.y() + line.y();
+        if (dLineTop >= dTop && dLineTop < dBottom)
+            line.draw(&painter, split.ptOrigin);
+    }
 }
 
 int CCardPrinter::Layout(QPagedPaintDevice* pDevice)
@@ -73,7 +114,21 @@ void CCardPrinter::PaintPage(QPainter& painter, int nPage, bool bFrame) const
     // last of the one before. The painter's clip hides them, but a PDF would still carry their text.
     context.clip = rcPage.adjusted(0, 1, 0, -1);
     context.palette.setColor(QPalette::Text, Qt::black);
+    // Of a paragraph that comes from the page before, the layout draws the line above the page as well,
+    // again hidden by the clip alone. Such paragraphs are left out and their lines of this page drawn here.
+    QList<const CSplitBlock*> fromBefore;
+    for (const CSplitBlock& split : m_splitBlocks) {
+        if (split.rcBlock.top() < rcPage.top() && split.rcBlock.bottom() > rcPage.top()) {
+            fromBefore.append(&split);
+            QTextBlock(split.block).setVisible(false);
+        }
+    }
     m_pDocument->documentLayout()->draw(&painter, context);
+    painter.setPen(context.palette.color(QPalette::Text));
+    for (const CSplitBlock* pSplit : std::as_const(fromBefore)) {
+        QTextBlock(pSplit->block).setVisible(true);
+        DrawLinesOnPage(painter, *pSplit, rcPage.top(), rcPage.bottom());
+    }
     painter.restore();
 
     if (bFrame) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -43,8 +44,22 @@ public:
     bool Print(QPagedPaintDevice* pDevice, int nFrom = 0, int nTo = 0, bool bFrame = false);
 
 private:
+    // A paragraph that goes on from one page to the next: the origin its lines are placed from and the
+    // area they cover, in the document.
+    struct CSplitBlock
+    {
+        QTextBlock block;
+        QPointF ptOrigin;
+        QRectF rcBlock;
+    };
+
+    void FindSplitBlocks();
+    // Draws the lines of a split paragraph that begin on the page [dTop, dBottom) of the document.
+    static void DrawLinesOnPage(QPainter& painter, const CSplitBlock& split, qreal dTop, qreal dBottom);
+
     std::unique_ptr<QTextDocument> m_pDocument;
     QList<qint32> m_margins;
     QRect m_rcText;
     int m_nPages = 0;
+    QList<CSplitBlock> m_splitBlocks;
 };
