@@ -69,6 +69,10 @@ private slots:
     void listLabelPlacement();
     void listLabelFormat_data();
     void listLabelFormat();
+    void listLabelEmphasis_data();
+    void listLabelEmphasis();
+    void listItemHtml_data();
+    void listItemHtml();
 
     void tableStructure();
     void tableRowsWithDifferentCells();
@@ -319,9 +323,12 @@ void TestRtfReaderListsAndTables::listLabelFormat_data()
     QTest::addColumn<QStringList>("families");
     QTest::addColumn<bool>("bold");
 
-    QTest::newRow("face of the bullet, paragraph mark bold")
-        << Rtf("{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb o}}\\fi-360\\li720 Text\\b\\par") << QStringList {u"Courier New"_s}
+    QTest::newRow("face of the bullet, paragraph bold")
+        << Rtf("{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb o}}\\fi-360\\li720\\b Text\\par") << QStringList {u"Courier New"_s}
         << true;
+    QTest::newRow("face of the bullet, only the paragraph mark bold")
+        << Rtf("{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb o}}\\fi-360\\li720 Text\\b\\par") << QStringList {u"Courier New"_s}
+        << false;
     QTest::newRow("numbers without a face of their own")
         << Rtf("{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}\\fi-360\\li720\\f1 Text\\par")
         << QStringList {u"Courier New"_s} << false;
@@ -350,6 +357,118 @@ void TestRtfReaderListsAndTables::listLabelFormat()
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + int(label.length()) + 1);
     QVERIFY(!cursor.charFormat().hasProperty(CRtfReader::ListLabelProperty));
+}
+
+void TestRtfReaderListsAndTables::listLabelEmphasis_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("drawnByQt"); // a QTextList draws the label, or the reader wrote it
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    const QByteArray baNumbers("\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\fi-360\\li720 ");
+    const QByteArray baBullets("\\pard{\\*\\pn\\pnlvlblt\\pnf2{\\pntxtb\\'b7}}\\fi-360\\li720 ");
+    const QByteArray baFrom5("\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}\\fi-360\\li720 ");
+    const QByteArray baDash("\\pard{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb\\'96}}\\fi-360\\li720 ");
+
+    // A paragraph that ends in a bold word leaves its mark bold; the label is not.
+    QTest::newRow("number, only the paragraph mark bold")
+        << Rtf(baNumbers + "Text \\b fett\\par") << true << false << false;
+    QTest::newRow("bullet, only the paragraph mark bold") << Rtf(baBullets + "Text\\b\\par") << true << false << false;
+    QTest::newRow("written number, only the paragraph mark bold")
+        << Rtf(baFrom5 + "Text \\b fett\\par") << false << false << false;
+    QTest::newRow("written bullet, only the paragraph mark italic")
+        << Rtf(baDash + "Text\\i\\par") << false << false << false;
+    QTest::newRow("number, only the paragraph mark italic")
+        << Rtf(baNumbers + "Text\\i\\par") << true << false << false;
+    // The label of a paragraph that is bold or italic throughout is so too.
+    QTest::newRow("number, paragraph bold") << Rtf(baNumbers + "\\b Text\\par") << true << true << false;
+    QTest::newRow("bullet, paragraph italic") << Rtf(baBullets + "\\i Text\\par") << true << false << true;
+    QTest::newRow("written number, paragraph bold") << Rtf(baFrom5 + "\\b Text\\par") << false << true << false;
+    QTest::newRow("number, bold start, plain mark")
+        << Rtf(baNumbers + "\\b Text\\b0  normal\\par") << true << true << false;
+    // Colour, lines and raised text of the mark are never the label's.
+    QTest::newRow("number, mark coloured, underlined, raised")
+        << Rtf(baNumbers + "Text\\cf1\\ul\\super\\highlight3\\par") << true << false << false;
+    QTest::newRow("written number, mark coloured, underlined, raised")
+        << Rtf(baFrom5 + "Text\\cf1\\ul\\super\\highlight3\\par") << false << false << false;
+}
+
+void TestRtfReaderListsAndTables::listLabelEmphasis()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, drawnByQt);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+
+    const auto pDocument = Load(rtf);
+    const QTextBlock block = BlockOf(*pDocument, QStringLiteral("Text"));
+    QVERIFY(block.isValid());
+    QCOMPARE(block.textList() != nullptr, drawnByQt);
+    // Qt draws its labels in the block's character format.
+    const QTextCharFormat fmt = drawnByQt ? block.charFormat() : block.begin().fragment().charFormat();
+    QVERIFY(drawnByQt || fmt.hasProperty(CRtfReader::ListLabelProperty));
+    QCOMPARE(fmt.fontWeight() >= QFont::Bold, bold);
+    QCOMPARE(fmt.fontItalic(), italic);
+    QVERIFY(!fmt.hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!fmt.hasProperty(QTextFormat::BackgroundBrush));
+    QCOMPARE(fmt.underlineStyle(), QTextCharFormat::NoUnderline);
+    QCOMPARE(fmt.verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+void TestRtfReaderListsAndTables::listItemHtml_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected"); // of the run "Text"; invalid: not set or the neutral value
+
+    const QByteArray baNumbers("\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\fi-360\\li720 ");
+    const QByteArray baBullets("\\pard{\\*\\pn\\pnlvlblt\\pnf2{\\pntxtb\\'b7}}\\fi-360\\li720 ");
+    const int nWeight = QTextFormat::FontWeight;
+
+    // What the paragraph mark has, the plain run before it has not.
+    QTest::newRow("mark bold") << Rtf(baNumbers + "Text \\b fett\\par") << nWeight << QVariant();
+    QTest::newRow("bullet, mark bold") << Rtf(baBullets + "Text\\b\\par") << nWeight << QVariant();
+    QTest::newRow("paragraph bold but the start")
+        << Rtf(baNumbers + "Text \\b fett\\par\\b0 Zwei\\par") << nWeight << QVariant();
+    QTest::newRow("mark italic") << Rtf(baNumbers + "Text\\i\\par") << int(QTextFormat::FontItalic) << QVariant();
+    QTest::newRow("mark underlined") << Rtf(baNumbers + "Text\\ul\\par") << int(QTextFormat::TextUnderlineStyle)
+                                     << QVariant();
+    QTest::newRow("mark struck") << Rtf(baNumbers + "Text\\strike\\par") << int(QTextFormat::FontStrikeOut)
+                                 << QVariant();
+    QTest::newRow("mark coloured") << Rtf(baNumbers + "Text\\cf1\\par") << int(QTextFormat::ForegroundBrush)
+                                   << QVariant();
+    QTest::newRow("mark highlighted") << Rtf(baNumbers + "Text\\highlight3\\par") << int(QTextFormat::BackgroundBrush)
+                                      << QVariant();
+    QTest::newRow("mark raised") << Rtf(baNumbers + "Text\\super\\par") << int(QTextFormat::TextVerticalAlignment)
+                                 << QVariant();
+    QTest::newRow("mark in capitals") << Rtf(baNumbers + "Text\\caps\\par") << int(QTextFormat::FontCapitalization)
+                                      << QVariant();
+    // A run's own formatting stays.
+    QTest::newRow("bold run") << Rtf(baNumbers + "\\b Text\\b0  normal\\par") << nWeight << QVariant(int(QFont::Bold));
+    QTest::newRow("red run") << Rtf(baNumbers + "\\cf1 Text\\cf0  normal\\par") << int(QTextFormat::ForegroundBrush)
+                             << QVariant(QBrush(QColor(255, 0, 0)));
+}
+
+void TestRtfReaderListsAndTables::listItemHtml()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+
+    // The HTML of the command line and of the clipboard, read as any HTML reader does: the runs of a list
+    // item inherit the style of its <li>.
+    QTextDocument html;
+    html.setHtml(CRtfReader::Html(rtf));
+    QVERIFY(BlockOf(html, QStringLiteral("Text")).textList());
+    const QVariant actual = FormatOf(html, QStringLiteral("Text")).property(property);
+    if (!expected.isValid()) {
+        QVERIFY2(!actual.isValid() || actual == QVariant(false) || actual == QVariant(int(QFont::Normal))
+                     || actual == QVariant(0),
+                 qPrintable(actual.toString()));
+        return;
+    }
+    QCOMPARE(actual, expected);
 }
 
 // ------------------------------------------------------------------------------------------------
