@@ -63,6 +63,8 @@ private slots:
     void richEditNumbering();
     void numberingContinuesOnlyOverConsecutiveParagraphs();
     void wordListTable();
+    void numberingStartsAgain_data();
+    void numberingStartsAgain();
     void listLabels_data();
     void listLabels();
     void listLabelPlacement_data();
@@ -175,6 +177,78 @@ void TestRtfReaderListsAndTables::wordListTable()
     QCOMPARE(pBullets->format().style(), QTextListFormat::ListDisc);
     QVERIFY(!BlockOf(*pDocument, QStringLiteral("Zwischentext")).textList());
     QVERIFY(!BlockOf(*pDocument, QStringLiteral("Ohne Tabelle")).textList());
+}
+
+void TestRtfReaderListsAndTables::numberingStartsAgain_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("labels"); // per paragraph, as in listLabels
+
+    // A list paragraph as RichEdit writes it: the label it showed, the numbering when it changes, the text.
+    const auto item = [](const char* pszShown, const QByteArray& baPara, const char* pszText) -> QByteArray {
+        QByteArray baItem;
+        if (pszShown)
+            baItem += QByteArray("{\\pntext\\f0 ") + pszShown + "\\tab}";
+        return baItem + baPara + pszText + "\\par\r\n";
+    };
+    const QByteArray baDecimal("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}");
+    const QByteArray baFirst("\\pard" + baDecimal + "\\fi-360\\li720\\sa200 ");
+    const QByteArray baOtherIndent("\\pard" + baDecimal + "\\fi-284\\li720\\sa200 ");
+    const QByteArray baOtherSpacing("\\pard" + baDecimal + "\\fi-360\\li720\\sa0 ");
+
+    QTest::newRow("second list, own start and other indent")
+        << Rtf(item("1.", baFirst, "A") + item("2.", "", "B") + item("1.", baOtherIndent, "C") + item("2.", "", "D"))
+        << QStringList {u"1."_s, u"2."_s, u"1."_s, u"2."_s};
+    QTest::newRow("second list, own start and other indent, no label text")
+        << Rtf(item(nullptr, baFirst, "A") + item(nullptr, "", "B") + item(nullptr, baOtherIndent, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"1."_s};
+    QTest::newRow("second list, own start and the same indent")
+        << Rtf(item("1.", baFirst, "A") + item("2.", "", "B") + item("1.", baOtherSpacing, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"1."_s};
+    const QByteArray baFrom5("\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}");
+    QTest::newRow("second list from 5") << Rtf(item("5.", baFrom5 + "\\fi-360\\li720 ", "A") + item("6.", "", "B")
+                                               + item("5.", baFrom5 + "\\fi-200\\li720 ", "C"))
+                                        << QStringList {u"5."_s, u"6."_s, u"5."_s};
+    const QByteArray baLetters("\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta)}}");
+    QTest::newRow("second list of letters") << Rtf(item("a)", baLetters + "\\fi-360\\li720 ", "A") + item("b)", "", "B")
+                                                   + item("a)", baLetters + "\\fi-300\\li720 ", "C"))
+                                            << QStringList {u"a)"_s, u"b)"_s, u"a)"_s};
+
+    // The same list goes on where a paragraph only changes its spacing or, by the label shown, its indent.
+    QTest::newRow("same list, other spacing")
+        << Rtf(item("1.", baFirst, "A") + item("2.", "", "B") + item("3.", baOtherSpacing, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"3."_s};
+    QTest::newRow("same list, other spacing, no label text")
+        << Rtf(item(nullptr, baFirst, "A") + item(nullptr, "", "B") + item(nullptr, baOtherSpacing, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"3."_s};
+    QTest::newRow("same list, other indent by the label shown")
+        << Rtf(item("1.", baFirst, "A") + item("2.", "", "B") + item("3.", baOtherIndent, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"3."_s};
+    QTest::newRow("indent changed without numbering of its own")
+        << Rtf(item(nullptr, baFirst, "A") + item(nullptr, "\\fi-284 ", "B")) << QStringList {u"1."_s, u"2."_s};
+
+    // Word restarts a list with an override of its own.
+    QTest::newRow("word list restarted by another override")
+        << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listtemplateid1{\\listlevel"
+                      "\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+                      "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+                      "{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat1}"
+                      "\\ls2}}\\pard\\ls1\\fi-360\\li720 A\\par B\\par\\pard\\ls2\\fi-360\\li720 C\\par}")
+        << QStringList {u"1."_s, u"2."_s, u"1."_s};
+}
+
+void TestRtfReaderListsAndTables::numberingStartsAgain()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, labels);
+
+    const auto pDocument = Load(rtf);
+    QStringList shown;
+    for (QTextBlock block = pDocument->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty())
+            shown.append(ShownLabel(block));
+    }
+    QCOMPARE(shown, labels);
 }
 
 void TestRtfReaderListsAndTables::listLabels_data()
