@@ -216,15 +216,38 @@ void CRtfDocumentBuilder::MarkFiller(SOutput& out)
     SetMarkFormat(out, charFmt);
 }
 
+QTextCharFormat CRtfDocumentBuilder::LabelFormat(const SParagraph& paragraph)
+{
+    // The face and size of the paragraph mark, as RichEdit draws its labels; bold and italic as the text
+    // begins, though: a mark that a last bold word left bold is not seen, and its label should not be
+    // either. Colour, lines and raised text stay with the text.
+    QTextCharFormat fmt;
+    for (const int nProperty :
+         {int(QTextFormat::FontFamilies), int(QTextFormat::FontStyleHint), int(QTextFormat::FontPointSize)}) {
+        if (paragraph.markFmt.hasProperty(nProperty))
+            fmt.setProperty(nProperty, paragraph.markFmt.property(nProperty));
+    }
+    const auto itText = std::find_if(paragraph.vecFragments.begin(), paragraph.vecFragments.end(),
+                                     [](const SFragment& fragment) { return !fragment.bImage; });
+    const QTextCharFormat& start = itText == paragraph.vecFragments.end() ? paragraph.markFmt : itText->fmt;
+    fmt.setFontWeight(start.fontWeight() >= QFont::Bold ? QFont::Bold : QFont::Normal);
+    fmt.setFontItalic(start.fontItalic());
+    return fmt;
+}
+
 void CRtfDocumentBuilder::EmitParagraph(SOutput& out, const SParagraph& paragraph)
 {
+    // Qt draws a list's label in the block's character format, and HTML makes that format the style of the
+    // whole list item; there it must be the label's.
+    const bool bQtLabel = paragraph.label.nListId != 0 && CRtfFormatter::QtDrawsLabel(paragraph.label);
+    const QTextCharFormat blockCharFmt = bQtLabel ? LabelFormat(paragraph) : paragraph.markFmt;
     if (out.bFresh) {
         out.cursor.setBlockFormat(paragraph.blockFmt);
-        SetMarkFormat(out, paragraph.markFmt);
+        SetMarkFormat(out, blockCharFmt);
         out.bFresh = false;
         out.bCellStart = false;
     } else {
-        out.cursor.insertBlock(paragraph.blockFmt, paragraph.markFmt);
+        out.cursor.insertBlock(paragraph.blockFmt, blockCharFmt);
     }
     out.bAfterTable = false;
 
@@ -250,12 +273,9 @@ void CRtfDocumentBuilder::EmitLabel(SOutput& out, const SParagraph& paragraph)
             pList = out.cursor.createList(CRtfFormatter::ListFormat(label));
         return;
     }
-    // A label Qt cannot draw is text of the paragraph, as the user sees it and copies it: drawn like the
-    // paragraph mark (as Qt draws its own labels), in the face the list asks for, with a tab to \li.
-    QTextCharFormat fmt = paragraph.markFmt;
-    fmt.clearProperty(QTextFormat::IsAnchor);
-    fmt.clearProperty(QTextFormat::AnchorHref);
-    fmt.clearProperty(QTextFormat::AnchorName);
+    // A label Qt cannot draw is text of the paragraph, as the user sees it and copies it: drawn as Qt draws
+    // its own labels, in the face the list asks for, with a tab to \li.
+    QTextCharFormat fmt = LabelFormat(paragraph);
     if (!label.strFont.isEmpty())
         fmt.setFontFamilies(QStringList {label.strFont});
     fmt.setProperty(RtfTextProperty::ListLabel, true);

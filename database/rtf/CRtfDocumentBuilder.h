@@ -112,6 +112,7 @@ private:
     void EmitBlocks(SOutput& out, const std::vector<SBlock>& vecBlocks, int nDepth);
     static void MarkFiller(SOutput& out);
     static void SetMarkFormat(SOutput& out, const QTextCharFormat& fmt);
+    static QTextCharFormat LabelFormat(const SParagraph& paragraph);
     void EmitLabel(SOutput& out, const SParagraph& paragraph);
 
     QTextDocument* m_pDocument;

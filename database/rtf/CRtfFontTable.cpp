@@ -7,6 +7,24 @@ namespace {
 // A writer that forgets the ';' still must not turn the whole rest of the file into a font name.
 constexpr qsizetype MaxNameLength = 256;
 
+// Windows and Word name a face in another character set after the face: "Arial CE", "Times New Roman Cyr",
+// "Calibri (Arabic)". Windows substitutes the face itself for these names; elsewhere no font has them,
+// and the text would fall back to some other face.
+const QLatin1String s_aCharsetSuffixes[] = {
+    QLatin1String(" CE"),       QLatin1String(" Cyr"),          QLatin1String(" Greek"),
+    QLatin1String(" Tur"),      QLatin1String(" Baltic"),       QLatin1String(" (Hebrew)"),
+    QLatin1String(" (Arabic)"), QLatin1String(" (Vietnamese)"), QLatin1String(" (Thai)"),
+};
+
+QString WithoutCharsetSuffix(const QString& strName)
+{
+    for (const QLatin1String& suffix : s_aCharsetSuffixes) {
+        if (strName.size() > suffix.size() && strName.endsWith(suffix, Qt::CaseInsensitive))
+            return strName.chopped(suffix.size()).trimmed();
+    }
+    return strName;
+}
+
 } // namespace
 
 void CRtfFontTable::BeginEntry(int nFont)
@@ -40,6 +58,7 @@ void CRtfFontTable::EndEntry()
         pFont->strName = pFont->strName.trimmed();
         if (pFont->strName.endsWith(u';'))
             pFont->strName.chop(1);
+        pFont->strName = WithoutCharsetSuffix(pFont->strName.trimmed());
     }
     m_bInEntry = false;
 }

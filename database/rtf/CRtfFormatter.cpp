@@ -123,14 +123,12 @@ const QTextCharFormat& CRtfFormatter::CharFormat(const SRtfCharProps& props)
             fmt.setFontStyleHint(pFont->eStyleHint);
     }
     fmt.setFontPointSize(std::clamp(props.nHalfPoints, 2, 3276) / 2.0);
-    if (props.bBold)
-        fmt.setFontWeight(QFont::Bold);
-    if (props.bItalic)
-        fmt.setFontItalic(true);
-    if (props.eUnderline != ERtfUnderline::None)
-        fmt.setUnderlineStyle(QtUnderline(props.eUnderline));
-    if (props.bStrike)
-        fmt.setFontStrikeOut(true);
+    // Stated even where they are off: HTML gives a list item's runs the style of the item, which carries
+    // the look of its label; a run without a weight of its own would come out as bold as the label.
+    fmt.setFontWeight(props.bBold ? QFont::Bold : QFont::Normal);
+    fmt.setFontItalic(props.bItalic);
+    fmt.setUnderlineStyle(QtUnderline(props.eUnderline));
+    fmt.setFontStrikeOut(props.bStrike);
     if (props.bCaps)
         fmt.setFontCapitalization(QFont::AllUppercase);
     else if (props.bSmallCaps)

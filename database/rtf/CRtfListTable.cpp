@@ -2,8 +2,10 @@
 
 #include "database/rtf/CRtfCodePage.h"
 #include "database/rtf/CRtfFontTable.h"
+#include "database/rtf/CRtfFormatter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -299,7 +301,26 @@ SRtfListLabel CRtfListTable::LabelForLevel(const SLevel& level, const CRtfFontTa
     return label;
 }
 
-SRtfListLabel CRtfListTable::LabelFor(const SRtfParaProps& para, const CRtfFontTable& fonts)
+bool CRtfListTable::StartsNewPnList(const SRtfParaProps& para, const SRtfListLabel& label, const SPnMarks& marks) const
+{
+    if (label.eKind == ERtfListKind::Bullet || label.eKind == ERtfListKind::None)
+        return false;
+    // Two numbered lists in a row may have the same numbering. The label their writer showed tells them
+    // apart: the first number where counting on would give another.
+    const QString strShown = marks.strShown.trimmed();
+    if (!strShown.isEmpty()) {
+        if (strShown == CRtfFormatter::LabelText(label, m_nPnCount).trimmed())
+            return false;
+        if (strShown == CRtfFormatter::LabelText(label, 0).trimmed())
+            return true;
+    }
+    // Without that: RichEdit gives all paragraphs of a list the same indents and writes the numbering
+    // only where paragraph formatting changes, so numbering written anew with other indents is a list
+    // of its own.
+    return marks.bOwnPn && (para.nLeft != m_nLastPnLeft || para.nFirst != m_nLastPnFirst);
+}
+
+SRtfListLabel CRtfListTable::LabelFor(const SRtfParaProps& para, const CRtfFontTable& fonts, const SPnMarks& marks)
 {
     if (para.nListOverride > 0) {
         m_nLastPn = -1;
@@ -327,12 +348,7 @@ SRtfListLabel CRtfListTable::LabelFor(const SRtfParaProps& para, const CRtfFontT
         m_nLastPn = -1;
         return {};
     }
-    if (m_nLastPn < 0 || !(m_vecPn[size_t(m_nLastPn)] == pn))
-        m_nLastPnListId = m_nNextPnListId--;
-    m_nLastPn = para.nPn;
-
     SRtfListLabel label;
-    label.nListId = m_nLastPnListId;
     label.eKind = pn.eKind;
     label.nStart = pn.nStart;
     label.nIndent = pn.nIndent;
@@ -344,5 +360,16 @@ SRtfListLabel CRtfListTable::LabelFor(const SRtfParaProps& para, const CRtfFontT
         label.strPrefix = MapSymbolText(pn.strBefore, nCodePage);
         label.strSuffix = MapSymbolText(pn.strAfter, nCodePage);
     }
+
+    if (m_nLastPn < 0 || !(m_vecPn[size_t(m_nLastPn)] == pn) || StartsNewPnList(para, label, marks)) {
+        m_nLastPnListId = m_nNextPnListId--;
+        m_nPnCount = 0;
+    }
+    m_nLastPn = para.nPn;
+    m_nLastPnLeft = para.nLeft;
+    m_nLastPnFirst = para.nFirst;
+    if (m_nPnCount < std::numeric_limits<int>::max())
+        ++m_nPnCount;
+    label.nListId = m_nLastPnListId;
     return label;
 }

@@ -40,9 +40,16 @@ public:
     void AppendLevelText(const QString& strText);
     void OnOverrideKeyword(ERtfKeyword eKeyword, int nParam);
 
+    // What a paragraph brings besides its formatting to decide where a numbered list starts.
+    struct SPnMarks
+    {
+        bool bOwnPn = false; // its own {\*\pn} group, not one in force from an earlier paragraph
+        QString strShown; // the label its writer showed ({\pntext}); empty when it wrote none
+    };
+
     // Called once per finished paragraph, in document order: RichEdit's numbering continues only over
-    // consecutive paragraphs with the same \pn.
-    SRtfListLabel LabelFor(const SRtfParaProps& para, const CRtfFontTable& fonts);
+    // consecutive paragraphs with the same \pn, and not into one that starts counting again.
+    SRtfListLabel LabelFor(const SRtfParaProps& para, const CRtfFontTable& fonts, const SPnMarks& marks);
 
 private:
     struct SPn
@@ -87,7 +94,12 @@ private:
     std::vector<SList> m_vecLists;
     std::vector<SOverride> m_vecOverrides;
 
+    bool StartsNewPnList(const SRtfParaProps& para, const SRtfListLabel& label, const SPnMarks& marks) const;
+
     int m_nLastPn = -1; // \pn of the previous paragraph, -1 when it was no \pn list paragraph
     int m_nLastPnListId = 0;
+    int m_nPnCount = 0; // paragraphs so far of the \pn list going on
+    int m_nLastPnLeft = 0; // indents of its last paragraph
+    int m_nLastPnFirst = 0;
     int m_nNextPnListId = -1; // \pn sequences count downwards so that they never meet \ls ids
 };

@@ -186,6 +186,7 @@ void CRtfParser::EndDestination(const SRtfGroupState& ending)
         break;
     case ERtfDestination::Pn:
         m_state.para.nPn = m_lists.EndPn();
+        m_pnMarks.bOwnPn = true;
         break;
     case ERtfDestination::Picture:
         if (m_state.eDest == ERtfDestination::Text && !ending.chr.bHidden)
@@ -292,6 +293,7 @@ void CRtfParser::OnControlWord(const CRtfTokenizer::Token& token)
     case ERtfDestination::ListLevelText:
     case ERtfDestination::PnTextBefore:
     case ERtfDestination::PnTextAfter:
+    case ERtfDestination::PnShown:
     case ERtfDestination::FieldInstruction:
         // Only characters matter here; formatting and nested destinations do not.
         if (eKeyword == ERtfKeyword::U) {

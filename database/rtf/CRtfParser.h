@@ -96,6 +96,7 @@ private:
     // Paragraph formatting and the end of a paragraph (CRtfParserParagraph.cpp).
     bool OnParagraphKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
     void EndParagraph();
+    SRtfListLabel TakeListLabel(); // the label of the paragraph that ends
 
     // Table rows, cells and their borders (CRtfParserTable.cpp).
     bool OnTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
@@ -123,6 +124,7 @@ private:
     char16_t m_nHighSurrogate = 0;
     QByteArray m_baPending; // bytes not yet decoded; flushed before anything that may change state
     std::vector<SField> m_vecFields;
+    CRtfListTable::SPnMarks m_pnMarks; // of the paragraph being read
 
     int m_nDocumentCodePage = 1252;
     int m_nDefaultFont = 0;

@@ -8,6 +8,14 @@ bool CRtfParser::OnDestinationKeyword(ERtfKeyword eKeyword)
 {
     switch (eKeyword) {
     case ERtfKeyword::PnText:
+        // No text of ours, but it tells where its writer started counting again.
+        if (m_state.eDest == ERtfDestination::Text) {
+            m_pnMarks.strShown.clear();
+            EnterDestination(ERtfDestination::PnShown);
+        } else {
+            EnterDestination(ERtfDestination::Skip);
+        }
+        break;
     case ERtfKeyword::ListText:
     case ERtfKeyword::NonShpPict:
     case ERtfKeyword::NoNestTables:

@@ -93,7 +93,14 @@ void CRtfParser::EndParagraph()
 {
     FlushText();
     ResolveSurrogate();
-    const SRtfListLabel label = m_lists.LabelFor(m_state.para, m_fonts);
+    const SRtfListLabel label = TakeListLabel();
     m_builder.EndParagraph(m_formatter.BlockFormat(m_state.para, label), m_formatter.CharFormat(m_state.chr), label,
                            m_state.para.NestLevel());
+}
+
+SRtfListLabel CRtfParser::TakeListLabel()
+{
+    const SRtfListLabel label = m_lists.LabelFor(m_state.para, m_fonts, m_pnMarks);
+    m_pnMarks = CRtfListTable::SPnMarks();
+    return label;
 }

@@ -151,7 +151,7 @@ void CRtfParser::EndCell(int nLevel)
         return;
     FlushText();
     ResolveSurrogate();
-    const SRtfListLabel label = m_lists.LabelFor(m_state.para, m_fonts);
+    const SRtfListLabel label = TakeListLabel();
     m_builder.EndCell(m_formatter.BlockFormat(m_state.para, label), m_formatter.CharFormat(m_state.chr), label, nLevel);
 }
 

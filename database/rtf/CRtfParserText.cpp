@@ -3,6 +3,7 @@
 namespace {
 
 constexpr qsizetype MaxInstructionLength = 4096;
+constexpr qsizetype MaxShownLabel = 64;
 
 } // namespace
 
@@ -33,6 +34,7 @@ int CRtfParser::CurrentCodePage()
         break;
     case ERtfDestination::Text:
     case ERtfDestination::FieldInstruction:
+    case ERtfDestination::PnShown:
         nCodePage = m_fonts.CodePage(m_state.chr.nFont < 0 ? m_nDefaultFont : m_state.chr.nFont, m_nDocumentCodePage);
         break;
     default:
@@ -93,6 +95,10 @@ void CRtfParser::AppendText(const QString& strText)
         break;
     case ERtfDestination::ListLevelText:
         m_lists.AppendLevelText(strText);
+        break;
+    case ERtfDestination::PnShown:
+        if (m_pnMarks.strShown.size() < MaxShownLabel)
+            m_pnMarks.strShown += strText.left(MaxShownLabel - m_pnMarks.strShown.size());
         break;
     default:
         break;

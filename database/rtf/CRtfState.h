@@ -5,7 +5,7 @@
 // What a group of an RTF document is about. Text and control words mean different things in each.
 enum class ERtfDestination : std::uint8_t {
     Text, // the document body, a field result, an object result
-    Skip, // read over: unknown \* groups, headers, \pntext, object data ...
+    Skip, // read over: unknown \* groups, headers, \listtext, object data ...
     FontTable,
     ColorTable,
     FieldInstruction,
@@ -13,6 +13,7 @@ enum class ERtfDestination : std::uint8_t {
     Pn, // RichEdit's {\*\pn ...} numbering of a paragraph
     PnTextBefore,
     PnTextAfter,
+    PnShown, // {\pntext}: the label the writer showed, no text of ours
     ListTable,
     ListLevelText,
     ListOverrideTable,

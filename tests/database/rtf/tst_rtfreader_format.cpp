@@ -15,6 +15,8 @@ class TestRtfReaderFormat : public QObject
 private slots:
     void characterFormat_data();
     void characterFormat();
+    void fontNamesWithCharset_data();
+    void fontNamesWithCharset();
     void paragraphFormat_data();
     void paragraphFormat();
     void defaultTabStops_data();
@@ -89,6 +91,53 @@ void TestRtfReaderFormat::characterFormat()
         return;
     }
     QCOMPARE(actual, expected);
+}
+
+void TestRtfReaderFormat::fontNamesWithCharset_data()
+{
+    QTest::addColumn<QByteArray>("font"); // font table entry as written
+    QTest::addColumn<QString>("family");
+
+    // The names Windows and Word give a face in another character set: the face itself.
+    QTest::newRow("Arial CE") << QByteArray("\\fswiss\\fcharset238 Arial CE") << QStringLiteral("Arial");
+    QTest::newRow("Calibri CE") << QByteArray("\\fswiss\\fcharset238\\fprq2 Calibri CE") << QStringLiteral("Calibri");
+    QTest::newRow("Arial CYR") << QByteArray("\\fswiss\\fcharset204 Arial CYR") << QStringLiteral("Arial");
+    QTest::newRow("Times New Roman Cyr") << QByteArray("\\froman\\fcharset204 Times New Roman Cyr")
+                                         << QStringLiteral("Times New Roman");
+    QTest::newRow("Times New Roman Baltic")
+        << QByteArray("\\froman\\fcharset186 Times New Roman Baltic") << QStringLiteral("Times New Roman");
+    QTest::newRow("Times New Roman Greek")
+        << QByteArray("\\froman\\fcharset161 Times New Roman Greek") << QStringLiteral("Times New Roman");
+    QTest::newRow("Courier New TUR") << QByteArray("\\fmodern\\fcharset162 Courier New TUR")
+                                     << QStringLiteral("Courier New");
+    QTest::newRow("Times New Roman Tur") << QByteArray("\\froman\\fcharset162 Times New Roman Tur")
+                                         << QStringLiteral("Times New Roman");
+    QTest::newRow("Times New Roman (Hebrew)")
+        << QByteArray("\\froman\\fcharset177 Times New Roman (Hebrew)") << QStringLiteral("Times New Roman");
+    QTest::newRow("Arial (Arabic)") << QByteArray("\\fswiss\\fcharset178 Arial (Arabic)") << QStringLiteral("Arial");
+    QTest::newRow("Cambria Math (Vietnamese)")
+        << QByteArray("\\froman\\fcharset163 Cambria Math (Vietnamese)") << QStringLiteral("Cambria Math");
+    QTest::newRow("Tahoma (Thai)") << QByteArray("\\fswiss\\fcharset222 Tahoma (Thai)") << QStringLiteral("Tahoma");
+    QTest::newRow("suffix with the charset left out") << QByteArray("\\fswiss Arial CE") << QStringLiteral("Arial");
+    QTest::newRow("blanks before the semicolon")
+        << QByteArray("\\fswiss\\fcharset238 Arial CE  ") << QStringLiteral("Arial");
+
+    // Faces whose names only look alike keep them.
+    QTest::newRow("plain face") << QByteArray("\\fswiss\\fcharset0 Arial") << QStringLiteral("Arial");
+    QTest::newRow("Arial Black") << QByteArray("\\fswiss\\fcharset0 Arial Black") << QStringLiteral("Arial Black");
+    QTest::newRow("suffix inside a word") << QByteArray("\\fswiss\\fcharset0 Futura") << QStringLiteral("Futura");
+    QTest::newRow("suffix alone") << QByteArray("\\fnil\\fcharset238 CE") << QStringLiteral("CE");
+    QTest::newRow("other words after the name")
+        << QByteArray("\\fswiss\\fcharset0 Arial Central") << QStringLiteral("Arial Central");
+}
+
+void TestRtfReaderFormat::fontNamesWithCharset()
+{
+    QFETCH(QByteArray, font);
+    QFETCH(QString, family);
+    const auto pDocument =
+        Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1" + font + ";}}\\pard\\f1 X\\par}");
+    QCOMPARE(FormatOf(*pDocument, QStringLiteral("X")).fontFamilies().toStringList(), QStringList {family});
 }
 
 void TestRtfReaderFormat::paragraphFormat_data()

@@ -63,12 +63,18 @@ private slots:
     void richEditNumbering();
     void numberingContinuesOnlyOverConsecutiveParagraphs();
     void wordListTable();
+    void numberingStartsAgain_data();
+    void numberingStartsAgain();
     void listLabels_data();
     void listLabels();
     void listLabelPlacement_data();
     void listLabelPlacement();
     void listLabelFormat_data();
     void listLabelFormat();
+    void listLabelEmphasis_data();
+    void listLabelEmphasis();
+    void listItemHtml_data();
+    void listItemHtml();
 
     void tableStructure();
     void tableRowsWithDifferentCells();
@@ -171,6 +177,78 @@ void TestRtfReaderListsAndTables::wordListTable()
     QCOMPARE(pBullets->format().style(), QTextListFormat::ListDisc);
     QVERIFY(!BlockOf(*pDocument, QStringLiteral("Zwischentext")).textList());
     QVERIFY(!BlockOf(*pDocument, QStringLiteral("Ohne Tabelle")).textList());
+}
+
+void TestRtfReaderListsAndTables::numberingStartsAgain_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("labels"); // per paragraph, as in listLabels
+
+    // A list paragraph as RichEdit writes it: the label it showed, the numbering when it changes, the text.
+    const auto item = [](const char* pszShown, const QByteArray& baPara, const char* pszText) -> QByteArray {
+        QByteArray baItem;
+        if (pszShown)
+            baItem += QByteArray("{\\pntext\\f0 ") + pszShown + "\\tab}";
+        return baItem + baPara + pszText + "\\par\r\n";
+    };
+    const QByteArray baDecimal("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}");
+    const QByteArray baFirst("\\pard" + baDecimal + "\\fi-360\\li720\\sa200 ");
+    const QByteArray baOtherIndent("\\pard" + baDecimal + "\\fi-284\\li720\\sa200 ");
+    const QByteArray baOtherSpacing("\\pard" + baDecimal + "\\fi-360\\li720\\sa0 ");
+
+    QTest::newRow("second list, own start and other indent")
+        << Rtf(item("1.", baFirst, "A") + item("2.", "", "B") + item("1.", baOtherIndent, "C") + item("2.", "", "D"))
+        << QStringList {u"1."_s, u"2."_s, u"1."_s, u"2."_s};
+    QTest::newRow("second list, own start and other indent, no label text")
+        << Rtf(item(nullptr, baFirst, "A") + item(nullptr, "", "B") + item(nullptr, baOtherIndent, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"1."_s};
+    QTest::newRow("second list, own start and the same indent")
+        << Rtf(item("1.", baFirst, "A") + item("2.", "", "B") + item("1.", baOtherSpacing, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"1."_s};
+    const QByteArray baFrom5("\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}");
+    QTest::newRow("second list from 5") << Rtf(item("5.", baFrom5 + "\\fi-360\\li720 ", "A") + item("6.", "", "B")
+                                               + item("5.", baFrom5 + "\\fi-200\\li720 ", "C"))
+                                        << QStringList {u"5."_s, u"6."_s, u"5."_s};
+    const QByteArray baLetters("\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta)}}");
+    QTest::newRow("second list of letters") << Rtf(item("a)", baLetters + "\\fi-360\\li720 ", "A") + item("b)", "", "B")
+                                                   + item("a)", baLetters + "\\fi-300\\li720 ", "C"))
+                                            << QStringList {u"a)"_s, u"b)"_s, u"a)"_s};
+
+    // The same list goes on where a paragraph only changes its spacing or, by the label shown, its indent.
+    QTest::newRow("same list, other spacing")
+        << Rtf(item("1.", baFirst, "A") + item("2.", "", "B") + item("3.", baOtherSpacing, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"3."_s};
+    QTest::newRow("same list, other spacing, no label text")
+        << Rtf(item(nullptr, baFirst, "A") + item(nullptr, "", "B") + item(nullptr, baOtherSpacing, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"3."_s};
+    QTest::newRow("same list, other indent by the label shown")
+        << Rtf(item("1.", baFirst, "A") + item("2.", "", "B") + item("3.", baOtherIndent, "C"))
+        << QStringList {u"1."_s, u"2."_s, u"3."_s};
+    QTest::newRow("indent changed without numbering of its own")
+        << Rtf(item(nullptr, baFirst, "A") + item(nullptr, "\\fi-284 ", "B")) << QStringList {u"1."_s, u"2."_s};
+
+    // Word restarts a list with an override of its own.
+    QTest::newRow("word list restarted by another override")
+        << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listtemplateid1{\\listlevel"
+                      "\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+                      "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+                      "{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat1}"
+                      "\\ls2}}\\pard\\ls1\\fi-360\\li720 A\\par B\\par\\pard\\ls2\\fi-360\\li720 C\\par}")
+        << QStringList {u"1."_s, u"2."_s, u"1."_s};
+}
+
+void TestRtfReaderListsAndTables::numberingStartsAgain()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, labels);
+
+    const auto pDocument = Load(rtf);
+    QStringList shown;
+    for (QTextBlock block = pDocument->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty())
+            shown.append(ShownLabel(block));
+    }
+    QCOMPARE(shown, labels);
 }
 
 void TestRtfReaderListsAndTables::listLabels_data()
@@ -319,9 +397,12 @@ void TestRtfReaderListsAndTables::listLabelFormat_data()
     QTest::addColumn<QStringList>("families");
     QTest::addColumn<bool>("bold");
 
-    QTest::newRow("face of the bullet, paragraph mark bold")
-        << Rtf("{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb o}}\\fi-360\\li720 Text\\b\\par") << QStringList {u"Courier New"_s}
+    QTest::newRow("face of the bullet, paragraph bold")
+        << Rtf("{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb o}}\\fi-360\\li720\\b Text\\par") << QStringList {u"Courier New"_s}
         << true;
+    QTest::newRow("face of the bullet, only the paragraph mark bold")
+        << Rtf("{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb o}}\\fi-360\\li720 Text\\b\\par") << QStringList {u"Courier New"_s}
+        << false;
     QTest::newRow("numbers without a face of their own")
         << Rtf("{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}\\fi-360\\li720\\f1 Text\\par")
         << QStringList {u"Courier New"_s} << false;
@@ -350,6 +431,118 @@ void TestRtfReaderListsAndTables::listLabelFormat()
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + int(label.length()) + 1);
     QVERIFY(!cursor.charFormat().hasProperty(CRtfReader::ListLabelProperty));
+}
+
+void TestRtfReaderListsAndTables::listLabelEmphasis_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("drawnByQt"); // a QTextList draws the label, or the reader wrote it
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    const QByteArray baNumbers("\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\fi-360\\li720 ");
+    const QByteArray baBullets("\\pard{\\*\\pn\\pnlvlblt\\pnf2{\\pntxtb\\'b7}}\\fi-360\\li720 ");
+    const QByteArray baFrom5("\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta.}}\\fi-360\\li720 ");
+    const QByteArray baDash("\\pard{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb\\'96}}\\fi-360\\li720 ");
+
+    // A paragraph that ends in a bold word leaves its mark bold; the label is not.
+    QTest::newRow("number, only the paragraph mark bold")
+        << Rtf(baNumbers + "Text \\b fett\\par") << true << false << false;
+    QTest::newRow("bullet, only the paragraph mark bold") << Rtf(baBullets + "Text\\b\\par") << true << false << false;
+    QTest::newRow("written number, only the paragraph mark bold")
+        << Rtf(baFrom5 + "Text \\b fett\\par") << false << false << false;
+    QTest::newRow("written bullet, only the paragraph mark italic")
+        << Rtf(baDash + "Text\\i\\par") << false << false << false;
+    QTest::newRow("number, only the paragraph mark italic")
+        << Rtf(baNumbers + "Text\\i\\par") << true << false << false;
+    // The label of a paragraph that is bold or italic throughout is so too.
+    QTest::newRow("number, paragraph bold") << Rtf(baNumbers + "\\b Text\\par") << true << true << false;
+    QTest::newRow("bullet, paragraph italic") << Rtf(baBullets + "\\i Text\\par") << true << false << true;
+    QTest::newRow("written number, paragraph bold") << Rtf(baFrom5 + "\\b Text\\par") << false << true << false;
+    QTest::newRow("number, bold start, plain mark")
+        << Rtf(baNumbers + "\\b Text\\b0  normal\\par") << true << true << false;
+    // Colour, lines and raised text of the mark are never the label's.
+    QTest::newRow("number, mark coloured, underlined, raised")
+        << Rtf(baNumbers + "Text\\cf1\\ul\\super\\highlight3\\par") << true << false << false;
+    QTest::newRow("written number, mark coloured, underlined, raised")
+        << Rtf(baFrom5 + "Text\\cf1\\ul\\super\\highlight3\\par") << false << false << false;
+}
+
+void TestRtfReaderListsAndTables::listLabelEmphasis()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, drawnByQt);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+
+    const auto pDocument = Load(rtf);
+    const QTextBlock block = BlockOf(*pDocument, QStringLiteral("Text"));
+    QVERIFY(block.isValid());
+    QCOMPARE(block.textList() != nullptr, drawnByQt);
+    // Qt draws its labels in the block's character format.
+    const QTextCharFormat fmt = drawnByQt ? block.charFormat() : block.begin().fragment().charFormat();
+    QVERIFY(drawnByQt || fmt.hasProperty(CRtfReader::ListLabelProperty));
+    QCOMPARE(fmt.fontWeight() >= QFont::Bold, bold);
+    QCOMPARE(fmt.fontItalic(), italic);
+    QVERIFY(!fmt.hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!fmt.hasProperty(QTextFormat::BackgroundBrush));
+    QCOMPARE(fmt.underlineStyle(), QTextCharFormat::NoUnderline);
+    QCOMPARE(fmt.verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+void TestRtfReaderListsAndTables::listItemHtml_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected"); // of the run "Text"; invalid: not set or the neutral value
+
+    const QByteArray baNumbers("\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\fi-360\\li720 ");
+    const QByteArray baBullets("\\pard{\\*\\pn\\pnlvlblt\\pnf2{\\pntxtb\\'b7}}\\fi-360\\li720 ");
+    const int nWeight = QTextFormat::FontWeight;
+
+    // What the paragraph mark has, the plain run before it has not.
+    QTest::newRow("mark bold") << Rtf(baNumbers + "Text \\b fett\\par") << nWeight << QVariant();
+    QTest::newRow("bullet, mark bold") << Rtf(baBullets + "Text\\b\\par") << nWeight << QVariant();
+    QTest::newRow("paragraph bold but the start")
+        << Rtf(baNumbers + "Text \\b fett\\par\\b0 Zwei\\par") << nWeight << QVariant();
+    QTest::newRow("mark italic") << Rtf(baNumbers + "Text\\i\\par") << int(QTextFormat::FontItalic) << QVariant();
+    QTest::newRow("mark underlined") << Rtf(baNumbers + "Text\\ul\\par") << int(QTextFormat::TextUnderlineStyle)
+                                     << QVariant();
+    QTest::newRow("mark struck") << Rtf(baNumbers + "Text\\strike\\par") << int(QTextFormat::FontStrikeOut)
+                                 << QVariant();
+    QTest::newRow("mark coloured") << Rtf(baNumbers + "Text\\cf1\\par") << int(QTextFormat::ForegroundBrush)
+                                   << QVariant();
+    QTest::newRow("mark highlighted") << Rtf(baNumbers + "Text\\highlight3\\par") << int(QTextFormat::BackgroundBrush)
+                                      << QVariant();
+    QTest::newRow("mark raised") << Rtf(baNumbers + "Text\\super\\par") << int(QTextFormat::TextVerticalAlignment)
+                                 << QVariant();
+    QTest::newRow("mark in capitals") << Rtf(baNumbers + "Text\\caps\\par") << int(QTextFormat::FontCapitalization)
+                                      << QVariant();
+    // A run's own formatting stays.
+    QTest::newRow("bold run") << Rtf(baNumbers + "\\b Text\\b0  normal\\par") << nWeight << QVariant(int(QFont::Bold));
+    QTest::newRow("red run") << Rtf(baNumbers + "\\cf1 Text\\cf0  normal\\par") << int(QTextFormat::ForegroundBrush)
+                             << QVariant(QBrush(QColor(255, 0, 0)));
+}
+
+void TestRtfReaderListsAndTables::listItemHtml()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+
+    // The HTML of the command line and of the clipboard, read as any HTML reader does: the runs of a list
+    // item inherit the style of its <li>.
+    QTextDocument html;
+    html.setHtml(CRtfReader::Html(rtf));
+    QVERIFY(BlockOf(html, QStringLiteral("Text")).textList());
+    const QVariant actual = FormatOf(html, QStringLiteral("Text")).property(property);
+    if (!expected.isValid()) {
+        QVERIFY2(!actual.isValid() || actual == QVariant(false) || actual == QVariant(int(QFont::Normal))
+                     || actual == QVariant(0),
+                 qPrintable(actual.toString()));
+        return;
+    }
+    QCOMPARE(actual, expected);
 }
 
 // ------------------------------------------------------------------------------------------------
