@@ -236,8 +236,7 @@ void CMainFrame::SwitchMenu(int nMenuId)
 CChildFrame* CMainFrame::CreateChildFrame(CReaderDoc* pDocument)
 {
     auto* pFrame = new CChildFrame(pDocument);
-    QMdiSubWindow* pWindow = m_pRegister->addSubWindow(pFrame);
-    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* pWindow = m_pRegister->AddWindow(pFrame);
     pWindow->setObjectName(u"DatabaseWindow"_s);
     pWindow->setWindowTitle(pFrame->windowTitle());
     pWindow->setWindowIcon(CImages::AppIcon());
