@@ -4,6 +4,7 @@
 #include "database/CEntry.h"
 #include "database/CReaderDoc.h"
 #include "frames/CFolderModel.h"
+#include "frames/base/CSortHeaderView.h"
 #include "frames/base/IEntryWindow.h"
 #include "resources/CMenuResources.h"
 #include "resources/CommandIds.h"
@@ -103,6 +104,7 @@ CFolderView::CFolderView(CReaderDoc* pDocument, QWidget* pParent)
     m_pModel->SetDocument(pDocument);
 
     m_pDetails->setObjectName(u"FolderDetails"_s);
+    m_pDetails->setHeader(new CSortHeaderView(Qt::Horizontal, m_pDetails));
     m_pDetails->setModel(m_pModel);
     m_pDetails->setRootIsDecorated(false);
     m_pDetails->setItemsExpandable(false);

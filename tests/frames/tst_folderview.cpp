@@ -1,5 +1,5 @@
-// The folder list: presentations and their setting, sorting by columns (the header cycle, every key
-// with its ties), opening a row, the merge after a reload.
+// The folder list: presentations and their setting, sorting by columns (the header cycle and its
+// arrows, every key with its ties), opening a row, the merge after a reload.
 
 #include "app/core/CSettings.h"
 #include "database/CCardDatabase.h"
@@ -184,6 +184,44 @@ private slots:
         QVERIFY(pFrame->GoToEntry(u"R"_s));
         QTRY_COMPARE(View(pFrame)->GetSortKey(), 4);
         QCOMPARE(View(pFrame)->GetDetailsCtrl()->header()->sortIndicatorSection(), 3);
+    }
+
+    void sortArrowPointsTheWayOfTheOrder_data()
+    {
+        QTest::addColumn<int>("nClicks");
+        QTest::addColumn<bool>("bUp");
+        QTest::newRow("ascending") << 1 << true;
+        QTest::newRow("descending") << 2 << false;
+    }
+
+    void sortArrowPointsTheWayOfTheOrder()
+    {
+        QFETCH(int, nClicks);
+        QFETCH(bool, bUp);
+        CFolderView* pView = View(Open());
+        QHeaderView* pHeader = pView->GetDetailsCtrl()->header();
+        for (int i = 0; i < nClicks; ++i)
+            pView->OnColumnClick(1);
+        const QRect rcSection(pHeader->sectionViewportPosition(1), 0, pHeader->sectionSize(1), pHeader->height());
+        const QImage withArrow = pHeader->grab(rcSection).toImage();
+        pHeader->setSortIndicatorShown(false);
+        const QImage without = pHeader->grab(rcSection).toImage();
+        pHeader->setSortIndicatorShown(true);
+        QCOMPARE(withArrow.size(), without.size());
+        // The arrow is what differs; its rows widen downwards for ▲ and upwards for ▼.
+        QList<int> rowWidths;
+        for (int y = 0; y < withArrow.height(); ++y) {
+            int nWidth = 0;
+            for (int x = 0; x < withArrow.width(); ++x)
+                nWidth += withArrow.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+            if (nWidth > 0)
+                rowWidths.append(nWidth);
+        }
+        QVERIFY(rowWidths.size() >= 3);
+        if (bUp)
+            QVERIFY2(rowWidths.first() < rowWidths.last(), "the arrow points down");
+        else
+            QVERIFY2(rowWidths.first() > rowWidths.last(), "the arrow points up");
     }
 
     void sortKeys_data()
