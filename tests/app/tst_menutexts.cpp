@@ -1,15 +1,19 @@
-// The texts of the menus as the program shows them: every access key once per menu.
+// The texts of the menus as the program shows them, with the translations it loads at start: every
+// access key once per menu, every shortcut named in German.
 
+#include "app/CTranslations.h"
 #include "database/CReaderDoc.h"
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
 #include "frames/base/CCommandRouter.h"
 #include "resources/CMenuResources.h"
+#include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -95,6 +99,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { QVERIFY(CTranslations::Install(qApp)); }
+
     void init()
     {
         CQtWarnings::FailOnWarnings();
@@ -135,6 +141,32 @@ private slots:
         for (QMenu* pMenu : pFrame->Menus()->BuildMenuBar(nMenuId))
             bar.addMenu(pMenu);
         CheckMenu(pFrame->Menus(), &bar, QString::number(nMenuId));
+    }
+
+    void shortcutsNamedInGerman()
+    {
+        CMainFrame* pFrame = Frame();
+        CCommandRouter* pRouter = pFrame->Router();
+        // As the menus show them.
+        QCOMPARE(pRouter->Action(CommandId::ID_EDIT_COPY)->shortcut().toString(QKeySequence::NativeText), u"Strg+C"_s);
+        QCOMPARE(pRouter->Action(CommandId::ID_VIEW_PROPERTIES)->shortcut().toString(QKeySequence::NativeText),
+                 u"Alt+Eingabe"_s);
+        // The names of German keyboards; letters and function keys as they are.
+        const QStringList german = {u"Strg"_s,         u"Umschalt"_s,  u"Alt"_s,       u"Eingabe"_s, u"Num-Eingabe"_s,
+                                    u"Einfg"_s,        u"Entf"_s,      u"Pos1"_s,      u"Ende"_s,    u"Bild aufwärts"_s,
+                                    u"Bild abwärts"_s, u"Rücktaste"_s, u"Leertaste"_s, u"Esc"_s,     u"Tab"_s};
+        const QRegularExpression plain(u"^([A-Z0-9]|F[0-9]{1,2})$"_s);
+        int nShortcuts = 0;
+        for (int nId : CMenuResources::AllCommands()) {
+            for (const QKeySequence& key : pRouter->Action(nId)->shortcuts()) {
+                const QString strText = key.toString(QKeySequence::NativeText);
+                for (const QString& strPart : strText.split(u'+'))
+                    QVERIFY2(german.contains(strPart) || plain.match(strPart).hasMatch(),
+                             qPrintable(u"%1: %2"_s.arg(CMenuResources::CommandName(nId), strText)));
+                ++nShortcuts;
+            }
+        }
+        QCOMPARE(nShortcuts, CMenuResources::Accelerators(128).size());
     }
 };
 
