@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,6 +37,9 @@ struct CDialogUnits
     int nBaseY;
 };
 
+// The widest the column of texts grows, in dialog units.
+constexpr int MaxTextUnits = 400;
+
 } // namespace
 
 CPasswordDlg::CPasswordDlg(QWidget* pParent)
@@ -52,34 +57,46 @@ CPasswordDlg::CPasswordDlg(QWidget* pParent)
 
     m_pFileName = new QLabel(CStringTable::DialogText(IDD, IDC_FILENAME), this);
     m_pFileName->setObjectName(u"FileName"_s);
-    m_pFileName->setGeometry(du.Rect(35, 5, 150, 8));
 
     m_pPassword = new QLineEdit(this);
     m_pPassword->setObjectName(u"Password"_s);
     m_pPassword->setEchoMode(QLineEdit::Password);
-    m_pPassword->setGeometry(du.Rect(35, 25, 145, 12));
 
-    auto* pPrompt = new QLabel(CStringTable::DialogText(IDD, -1), this);
-    pPrompt->setBuddy(m_pPassword);
-    pPrompt->setGeometry(du.Rect(35, 15, 150, 8));
+    m_pPrompt = new QLabel(CStringTable::DialogText(IDD, -1), this);
+    m_pPrompt->setBuddy(m_pPassword);
 
     m_pOk = new QPushButton(CStringTable::DialogText(IDD, 1), this);
     m_pOk->setObjectName(u"OK"_s);
     m_pOk->setDefault(true);
-    m_pOk->setGeometry(du.Rect(75, 50, 50, 14));
-    auto* pCancel = new QPushButton(CStringTable::DialogText(IDD, 2), this);
-    pCancel->setObjectName(u"Cancel"_s);
-    pCancel->setGeometry(du.Rect(130, 50, 50, 14));
+    m_pCancel = new QPushButton(CStringTable::DialogText(IDD, 2), this);
+    m_pCancel->setObjectName(u"Cancel"_s);
     auto* pHelp = new QPushButton(CStringTable::DialogText(IDD, ID_HELP), this);
     pHelp->setObjectName(u"Help"_s);
     pHelp->setGeometry(du.Rect(5, 50, 50, 15));
 
     connect(m_pOk, &QPushButton::clicked, this, &CPasswordDlg::accept);
-    connect(pCancel, &QPushButton::clicked, this, &CPasswordDlg::reject);
+    connect(m_pCancel, &QPushButton::clicked, this, &CPasswordDlg::reject);
     connect(pHelp, &QPushButton::clicked, this, &CPasswordDlg::HelpRequested);
     connect(m_pPassword, &QLineEdit::textChanged, this, &CPasswordDlg::UpdateOk);
 
-    setFixedSize(du.X(187), du.Y(71));
+    LayoutControls();
+}
+
+void CPasswordDlg::LayoutControls()
+{
+    // The form's places in dialog units; the column of the texts widens where the prompt or the file
+    // name (known only when the dialog shows) needs more than the form gives, and the edit and the
+    // buttons keep their places under it, right-aligned with the edit.
+    const CDialogUnits du(this);
+    const int nLeft = du.X(35);
+    const int nColumn = std::max({du.X(150), m_pPrompt->sizeHint().width(), m_pFileName->sizeHint().width()});
+    const int nRight = nLeft + nColumn - du.X(5);
+    m_pFileName->setGeometry(nLeft, du.Y(5), nColumn, du.Y(8));
+    m_pPrompt->setGeometry(nLeft, du.Y(15), nColumn, du.Y(8));
+    m_pPassword->setGeometry(nLeft, du.Y(25), nRight - nLeft, du.Y(12));
+    m_pCancel->setGeometry(nRight - du.X(50), du.Y(50), du.X(50), du.Y(14));
+    m_pOk->setGeometry(m_pCancel->x() - du.X(5) - du.X(50), du.Y(50), du.X(50), du.Y(14));
+    setFixedSize(nLeft + nColumn + du.X(2), du.Y(71));
 }
 
 void CPasswordDlg::showEvent(QShowEvent* pEvent)
@@ -88,7 +105,9 @@ void CPasswordDlg::showEvent(QShowEvent* pEvent)
     if (m_bInitialized)
         return;
     m_bInitialized = true;
-    m_pFileName->setText(m_strFileName);
+    // A name too long for any screen is cut in its middle, where the end still tells the file.
+    m_pFileName->setText(fontMetrics().elidedText(m_strFileName, Qt::ElideMiddle, CDialogUnits(this).X(MaxTextUnits)));
+    LayoutControls();
     m_pPassword->setMaxLength(MaxLength);
     m_pPassword->setText(m_strPassword);
     m_pPassword->setFocus();

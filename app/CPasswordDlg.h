@@ -40,12 +40,15 @@ protected:
     void accept() override;
 
 private:
+    void LayoutControls();
     void Shake();
     void UpdateOk();
 
     QLabel* m_pFileName;
+    QLabel* m_pPrompt;
     QLineEdit* m_pPassword;
     QPushButton* m_pOk;
+    QPushButton* m_pCancel;
     bool m_bInitialized = false;
     int m_nShakeMoves = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/CPasswordDlg.h"
 #include "app/CReaderApp.h"
 #include "app/CSingleInstance.h"
+#include "app/CTranslations.h"
 #include "app/core/CVersionInfo.h"
 #include "database/CMessageBox.h"
 #include "database/CPasswordPrompt.h"
@@ -12,13 +13,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QTimer>
-#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -44,10 +42,7 @@ int CReaderStartup::Run(int& argc, char* argv[])
         strProfile = u"Zettra Reader 2005"_s;
     QApplication::setApplicationName(strProfile);
 
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::German), u"qtbase"_s, u"_"_s,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    CTranslations::Install(&app);
 
     CQtMessageSink messageSink;
     CMessageBox::SetSink(&messageSink);

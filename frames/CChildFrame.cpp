@@ -48,11 +48,15 @@ constexpr CPaneInfo Panes[4] = {
 // Pane sizes of the default arrangement: the width of the left panes, the height of the bottom one.
 constexpr int DefaultLeftWidth = 256;
 constexpr int DefaultBottomHeight = 256;
+// The least width of the main view beside a left pane of the default width.
+constexpr int MinMainViewWidth = 160;
 
 // Pane sizes only hold once the window has a size of its own; given earlier, they are squeezed into
 // the window's size before it stands in the register. So the sizes are given when the window is
 // first shown: the default ones, and to the bottom pane, closed at first, when it is first opened; or,
-// for a saved arrangement, the arrangement once more.
+// for a saved arrangement, the arrangement once more. A window too small for a pane's default size
+// (one among many tiled ones) gives it later, once the window has grown to hold it: a pane squeezed
+// once would otherwise keep its squeezed size when the window is maximized.
 class CInitialPaneSizes : public QObject
 {
 public:
@@ -75,18 +79,22 @@ public:
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
-        if (pEvent->type() != QEvent::Show)
+        const QEvent::Type type = pEvent->type();
+        if (type != QEvent::Show && type != QEvent::Resize)
             return false;
-        pWatched->removeEventFilter(this);
-        // After the layout that the showing asked for has run.
-        if (pWatched == m_pWindow) {
-            QTimer::singleShot(0, this, [this] {
-                if (!m_savedState.isEmpty())
-                    m_pWindow->restoreState(m_savedState);
-                else if (!m_pLeft->isFloating())
-                    m_pWindow->resizeDocks({m_pLeft}, {DefaultLeftWidth}, Qt::Horizontal);
-            });
-        } else if (pWatched == m_pBottom) {
+        // After the layout that the showing or the new size asked for has run.
+        if (pWatched == m_pWindow && (type == QEvent::Show || m_bLeftPending)) {
+            if (type == QEvent::Show)
+                m_bLeftPending = m_savedState.isEmpty();
+            if (!m_bLeftPending) {
+                m_pWindow->removeEventFilter(this);
+                const QByteArray state = m_savedState;
+                QTimer::singleShot(0, this, [this, state] { m_pWindow->restoreState(state); });
+                return false;
+            }
+            QTimer::singleShot(0, this, [this] { SizeLeft(); });
+        } else if (pWatched == m_pBottom && type == QEvent::Show) {
+            pWatched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
                 if (!m_pBottom->isFloating() && m_pWindow->dockWidgetArea(m_pBottom) == Qt::BottomDockWidgetArea)
                     m_pWindow->resizeDocks({m_pBottom}, {DefaultBottomHeight}, Qt::Vertical);
@@ -96,10 +104,36 @@ protected:
     }
 
 private:
+    void SizeLeft()
+    {
+        if (!m_bLeftPending)
+            return;
+        // A pane the reader has floated, or moved away from the left, has no default width to get.
+        if (m_pLeft->isFloating() || m_pWindow->dockWidgetArea(m_pLeft) != Qt::LeftDockWidgetArea) {
+            Done();
+            return;
+        }
+        // Only a window with room for the pane and the main view beside it gives the pane its width;
+        // a smaller one waits until it has grown.
+        const QWidget* pMain = m_pWindow->centralWidget();
+        const int nMainMin = pMain ? std::max(pMain->minimumSizeHint().width(), MinMainViewWidth) : 0;
+        if (m_pWindow->width() < DefaultLeftWidth + nMainMin)
+            return;
+        m_pWindow->resizeDocks({m_pLeft}, {DefaultLeftWidth}, Qt::Horizontal);
+        Done();
+    }
+
+    void Done()
+    {
+        m_bLeftPending = false;
+        m_pWindow->removeEventFilter(this);
+    }
+
     QMainWindow* m_pWindow;
     QDockWidget* m_pLeft;
     QDockWidget* m_pBottom;
     QByteArray m_savedState;
+    bool m_bLeftPending = false;
 };
 
 int PaneIndex(int nPaneId)

@@ -4,6 +4,8 @@
 #include "frames/base/CEntryView.h"
 #include "frames/base/CPaneView.h"
 
+#include <array>
+
 class CFolderModel;
 class QAbstractItemView;
 class QListView;
@@ -47,8 +49,17 @@ public:
     // The control of the current presentation.
     QAbstractItemView* GetListCtrl() const;
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
+    class CDelegate;
+
     void ApplyPresentation();
+    // Columns and cells as wide as their texts where the list has room for them.
+    void FitToContents();
+    void FitColumns();
+    void FitCells();
     void UpdateColumnHeaders();
     void ShowContextMenu();
 
@@ -56,6 +67,10 @@ private:
     QTreeView* m_pDetails;
     QListView* m_pIcons;
     QStackedLayout* m_pStack;
+    CDelegate* m_pIconsDelegate = nullptr;
+    // Columns the reader gave a width of their own; fitting leaves them alone (one per model column).
+    std::array<bool, 4> m_sizedByReader {};
+    bool m_bFitting = false;
     int m_nPresentation = Details;
     QString m_strEntryId;
 };

@@ -236,8 +236,7 @@ void CMainFrame::SwitchMenu(int nMenuId)
 CChildFrame* CMainFrame::CreateChildFrame(CReaderDoc* pDocument)
 {
     auto* pFrame = new CChildFrame(pDocument);
-    QMdiSubWindow* pWindow = m_pRegister->addSubWindow(pFrame);
-    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* pWindow = m_pRegister->AddWindow(pFrame);
     pWindow->setObjectName(u"DatabaseWindow"_s);
     pWindow->setWindowTitle(pFrame->windowTitle());
     pWindow->setWindowIcon(CImages::AppIcon());
@@ -357,11 +356,12 @@ void CMainFrame::ApplyDesign(bool bRedraw)
     setProperty("design", nDesign);
     setPalette(CDesign::Palette(nDesign, m_systemPalette));
     setStyleSheet(CDesign::MainStyleSheet(nDesign, m_systemPalette));
-    // The 2007 look also dresses the frame: a border in the design's colour around everything inside
-    // the window. Every other design takes it away again.
+    // The 2007 look also dresses the frame: a border in the design's colour at the window's sides. The
+    // status bar is the window's bottom edge, with nothing under it. Every other design takes the
+    // border away again.
     m_bFrameSkin = nDesign == CDesign::Office2007;
     const int nBorder = m_bFrameSkin ? 3 : 0;
-    setContentsMargins(nBorder, 0, nBorder, nBorder);
+    setContentsMargins(nBorder, 0, nBorder, 0);
     if (QLayout* pLayout = centralWidget()->layout())
         pLayout->setSpacing(nBorder);
     m_pRegister->setTabPosition(QTabWidget::East);

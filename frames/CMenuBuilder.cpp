@@ -5,12 +5,18 @@
 #include "resources/CommandIds.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using EKind = CMenuResources::CItem::EKind;
@@ -75,11 +81,14 @@ QMenu* CMenuBuilder::CreateMenu(const QString& strTitle, const QList<CMenuResour
         }
         }
     }
-    // The chevron that shows the hidden commands of the personalized menu.
+    // The chevron that shows the hidden commands of the personalized menu. Chosen with the mouse or the
+    // keys, it expands the open menu in place (eventFilter); the menu never closes for it.
     auto* pExpand = new QAction(u"\u2304"_s, pMenu);
     pExpand->setObjectName(u"ExpandMenu"_s);
     pExpand->setVisible(false);
     pMenu->addAction(pExpand);
+    pMenu->installEventFilter(this);
+    // Triggered some other way (accessibility), the menu has closed already and opens again expanded.
     connect(pExpand, &QAction::triggered, this, [this, pMenu] {
         m_bExpanded = true;
         const QPoint pos = pMenu->pos();
@@ -87,6 +96,65 @@ QMenu* CMenuBuilder::CreateMenu(const QString& strTitle, const QList<CMenuResour
     });
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { PrepareMenu(pMenu); });
     return pMenu;
+}
+
+bool CMenuBuilder::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // A menu closes before it triggers the entry chosen in it; the chevron is taken before that.
+    auto* pMenu = qobject_cast<QMenu*>(pWatched);
+    if (!pMenu || !pMenu->isVisible())
+        return false;
+    QAction* pChevron = nullptr;
+    bool bByKey = false;
+    if (pEvent->type() == QEvent::MouseButtonRelease) {
+        const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        if (pMouse->button() == Qt::LeftButton)
+            pChevron = pMenu->actionAt(pMouse->position().toPoint());
+    } else if (pEvent->type() == QEvent::KeyPress) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Space || nKey == Qt::Key_Select) {
+            pChevron = pMenu->activeAction();
+            bByKey = true;
+        }
+    }
+    if (!pChevron || pChevron->objectName() != u"ExpandMenu"_s || !pChevron->isVisible())
+        return false;
+    ExpandInPlace(pMenu, bByKey);
+    return true;
+}
+
+void CMenuBuilder::ExpandInPlace(QMenu* pMenu, bool bByKey)
+{
+    // By their texts: the lists of files and windows are made anew with every preparation.
+    QStringList shownBefore;
+    for (const QAction* pAction : pMenu->actions()) {
+        if (pAction->isVisible())
+            shownBefore.append(pAction->text());
+    }
+    m_bExpanded = true;
+    // The open menu takes its new size as its entries change; grown past the screen's foot, it moves up.
+    PrepareMenu(pMenu);
+    if (const QScreen* pScreen = pMenu->screen()) {
+        const QRect rcScreen = pScreen->availableGeometry();
+        QRect rc = pMenu->geometry();
+        if (rc.bottom() > rcScreen.bottom())
+            rc.moveBottom(rcScreen.bottom());
+        rc.moveTop(std::max(rc.top(), rcScreen.top()));
+        pMenu->move(rc.topLeft());
+    }
+    // With the mouse, the entry now under it is the one in front; from the keys, the reader goes on
+    // from the first entry that came into sight.
+    if (!bByKey) {
+        if (QAction* pUnder = pMenu->actionAt(pMenu->mapFromGlobal(QCursor::pos())); pUnder && !pUnder->isSeparator())
+            pMenu->setActiveAction(pUnder);
+        return;
+    }
+    for (QAction* pAction : pMenu->actions()) {
+        if (pAction->isVisible() && !pAction->isSeparator() && !shownBefore.contains(pAction->text())) {
+            pMenu->setActiveAction(pAction);
+            return;
+        }
+    }
 }
 
 void CMenuBuilder::PrepareMenu(QMenu* pMenu)

@@ -41,7 +41,12 @@ public:
     // Fills a menu's dynamic parts and hides what the personalized menus hide (also for tests).
     void PrepareMenu(QMenu* pMenu);
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
+    // Shows the hidden entries of the open menu without closing it.
+    void ExpandInPlace(QMenu* pMenu, bool bByKey);
     QMenu* CreateMenu(const QString& strTitle, const QList<CMenuResources::CItem>& items, QWidget* pParent);
     void FillRecentFiles(QMenu* pMenu, QAction* pAnchor);
     void FillWindowList(QMenu* pMenu, QAction* pAnchor);

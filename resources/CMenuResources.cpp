@@ -166,7 +166,7 @@ QList<CItem> CMenuResources::Menu(int nMenuId)
             Tools(),
             Popup(u"&Fenster"_s,
                   {Cmd(ID_WINDOW_NEW, u"&Neues Fenster"_s), Cmd(ID_WINDOW_CASCADE, u"Ü&berlappend"_s),
-                   Cmd(ID_WINDOW_TILE_HORZ, u"&Nebeneinander"_s), Cmd(ID_WINDOW_ARRANGE, u"&Symbole anordnen"_s), Sep(),
+                   Cmd(ID_WINDOW_TILE_HORZ, u"N&ebeneinander"_s), Cmd(ID_WINDOW_ARRANGE, u"&Symbole anordnen"_s), Sep(),
                    CItem {EKind::WindowList, 0, {}, {}}}),
             Help(),
         };

@@ -213,7 +213,24 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
     return table;
 }
 
+// Key names that Qt's German translation leaves in English, by Qt's name; as the keys are labelled on
+// German keyboards.
+const QHash<QString, QString>& KeyNames()
+{
+    static const QHash<QString, QString> table = {
+        {u"Return"_s, u"Eingabe"_s},
+        {u"Enter"_s, u"Num-Eingabe"_s},
+        {u"SysReq"_s, u"S-Abf"_s},
+    };
+    return table;
+}
+
 } // namespace
+
+QString CStringTable::KeyName(const QString& strQtName)
+{
+    return KeyNames().value(strQtName);
+}
 
 QString CStringTable::DialogText(int nDialogId, int nControlId)
 {

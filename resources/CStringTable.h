@@ -15,6 +15,10 @@ public:
     // The text of a control of a dialog resource; control 0 is the dialog's title, -1 its unnamed label.
     static QString DialogText(int nDialogId, int nControlId);
 
+    // The German name of a key for the shortcuts shown in menus, by the English name Qt gives it
+    // ("Return"); empty for a key whose name Qt's German translation already gives ("Strg", "Entf").
+    static QString KeyName(const QString& strQtName);
+
     // The system's message text for a result code (with the line break a system text ends with);
     // empty when the system has no text for it.
     static QString SystemMessage(quint32 nCode);

@@ -174,19 +174,34 @@ void CSearchView::LayoutControls(int cx, int cy)
     rc.setRight(std::max(rc.left(), cx - Margin - 1));
     m_pPhraseBox->setGeometry(rc);
 
+    // "Starten" stands at the right edge beside the options; where the pane is too narrow for both
+    // side by side, it moves under them, and the hit list moves down with it.
+    const int nOptionsRight = std::max(m_pIncremental->geometry().right(), m_pTitlesOnly->geometry().right());
     rc = m_pStartButton->geometry();
+    rc.moveTop(DluY(30));
     rc.moveRight(cx - Margin - 1);
+    if (rc.left() <= nOptionsRight + Margin) {
+        rc.moveTop(m_pTitlesOnly->geometry().bottom() + 1 + Margin);
+        if (rc.left() < m_pTitlesOnly->x())
+            rc.moveLeft(m_pTitlesOnly->x());
+    }
     m_pStartButton->setGeometry(rc);
+    const int nListTop = std::max(DluY(60), rc.bottom() + 1 + Margin);
 
+    // The status line keeps to the bottom edge, but never climbs into the form: in a pane too low for
+    // both, the list gets no height.
     rc = m_pStatusLine->geometry();
     rc.setRight(std::max(rc.left(), cx - Margin - 1));
     rc.moveBottom(cy - Margin - 1);
+    if (rc.top() < nListTop)
+        rc.moveTop(nListTop);
     m_pStatusLine->setGeometry(rc);
     const int nStatusTop = rc.top();
 
     rc = m_pResultList->geometry();
+    rc.setTop(nListTop);
     rc.setRight(std::max(rc.left(), cx - Margin - 1));
-    rc.setBottom(std::max(rc.top(), nStatusTop - Margin - 1));
+    rc.setBottom(std::max(nListTop - 1, nStatusTop - Margin - 1));
     m_pResultList->setGeometry(rc);
 
     ShowStatusText();

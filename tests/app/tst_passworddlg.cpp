@@ -1,5 +1,5 @@
 // The password dialog: OK only with a password, at most 20 characters, shaking when it comes back with
-// the refused password, and ending where it started.
+// the refused password, and ending where it started; its texts shown whole.
 
 #include "app/CPasswordDlg.h"
 #include "tests/support/CQtWarnings.h"
@@ -62,6 +62,41 @@ private slots:
         auto* pEdit = dlg.findChild<QLineEdit*>(u"Password"_s);
         QTest::keyClicks(pEdit, u"abcdefghijklmnopqrstuvwxyz"_s);
         QCOMPARE(pEdit->text(), u"abcdefghijklmnopqrst"_s);
+    }
+
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("short name") << u"Kunden.zdb"_s;
+        QTest::newRow("long name") << u"Kundenkartei des Außendienstes Süddeutschland 2008.zdb"_s;
+    }
+
+    void textsShownWhole()
+    {
+        QFETCH(QString, fileName);
+        CPasswordDlg dlg;
+        dlg.m_strFileName = fileName;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* pEdit = dlg.findChild<QLineEdit*>(u"Password"_s);
+        QLabel* pPrompt = nullptr;
+        for (QLabel* pLabel : dlg.findChildren<QLabel*>()) {
+            if (pLabel->buddy() == pEdit)
+                pPrompt = pLabel;
+        }
+        QVERIFY(pPrompt);
+        QCOMPARE(pPrompt->text(), u"Bitte geben Sie das Datenbankkenn&wort ein:"_s);
+        auto* pFileName = dlg.findChild<QLabel*>(u"FileName"_s);
+        QCOMPARE(pFileName->text(), fileName);
+        // Each label as wide as its text, and every control inside the dialog.
+        for (QLabel* pLabel : {pPrompt, pFileName})
+            QVERIFY2(pLabel->width() >= pLabel->sizeHint().width(), qPrintable(pLabel->text()));
+        for (QWidget* pControl : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(dlg.rect().contains(pControl->geometry()), qPrintable(pControl->objectName()));
+        // The edit and the buttons line up under the texts.
+        auto* pCancel = dlg.findChild<QPushButton*>(u"Cancel"_s);
+        QCOMPARE(pCancel->geometry().right(), pEdit->geometry().right());
+        QVERIFY(pEdit->x() == pPrompt->x() && pFileName->x() == pPrompt->x());
     }
 
     void promptAnswers()

@@ -1,5 +1,6 @@
 // The database window: its panes and their default arrangement, the pane commands and keys, saving
-// and restoring the arrangement, command routing between panes and main view, and maximizing.
+// and restoring the arrangement, command routing between panes and main view, maximizing, and the
+// size a new window opens at.
 
 #include "database/CReaderDoc.h"
 #include "frames/CChildFrame.h"
@@ -268,6 +269,63 @@ private slots:
         const QRect rcAttachments = pAttachments->geometry();
         QVERIFY(rcAttachments.left() > rcContents.right());
         QVERIFY(rcAttachments.top() > pFrame->GetMainView()->geometry().bottom());
+    }
+
+    void newWindowAfterTiling_data()
+    {
+        QTest::addColumn<bool>("bTabs");
+        QTest::newRow("register") << true;
+        QTest::newRow("overlapping windows") << false;
+    }
+
+    void newWindowAfterTiling()
+    {
+        QFETCH(bool, bTabs);
+        m_pFrame->Register()->ShowTabs(bTabs);
+        CChildFrame* pFirst = Open();
+        QTRY_COMPARE(pFirst->GetPane(CChildFrame::IDP_CONTENTS)->width(), 256);
+        QVERIFY(m_pFrame->Router()->Execute(ID_WINDOW_TILE_HORZ));
+        QVERIFY(!pFirst->SubWindow()->isMaximized());
+
+        // The next database opens in a window of a useful size, its panes at their default widths.
+        CChildFrame* pSecond = Open();
+        QMdiSubWindow* pWindow = pSecond->SubWindow();
+        QVERIFY(!pWindow->isMaximized());
+        const QSize area = m_pFrame->Register()->viewport()->size();
+        QVERIFY2(
+            pWindow->width() >= area.width() / 2 && pWindow->height() >= area.height() / 2,
+            qPrintable(
+                u"%1x%2 in %3x%4"_s.arg(pWindow->width()).arg(pWindow->height()).arg(area.width()).arg(area.height())));
+        QVERIFY2(
+            QRect(QPoint(), area).contains(pWindow->geometry()),
+            qPrintable(
+                u"%1,%2 %3x%4"_s.arg(pWindow->x()).arg(pWindow->y()).arg(pWindow->width()).arg(pWindow->height())));
+        QDockWidget* pContents = pSecond->GetPane(CChildFrame::IDP_CONTENTS);
+        QTRY_COMPARE(pContents->width(), 256);
+
+        // Maximized, it keeps them.
+        pWindow->showMaximized();
+        QTRY_COMPARE(pWindow->size(), area);
+        QCoreApplication::processEvents();
+        QCOMPARE(pContents->width(), 256);
+    }
+
+    void paneWidthWaitsForRoom()
+    {
+        // A register too small for the default pane width beside a main view.
+        m_pFrame->resize(360, 400);
+        CChildFrame* pFrame = Open();
+        QDockWidget* pContents = pFrame->GetPane(CChildFrame::IDP_CONTENTS);
+        QTRY_VERIFY(pContents->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(pFrame->SubWindow()->isMaximized());
+        QVERIFY(pFrame->width() < 416);
+        QVERIFY(pContents->width() < 256);
+
+        // Once the window has grown, the pane has its default width.
+        m_pFrame->resize(1000, 700);
+        QTRY_VERIFY(pFrame->width() > 600);
+        QTRY_COMPARE(pContents->width(), 256);
     }
 
     void allFourPanesAppear()

@@ -324,6 +324,37 @@ private slots:
         QVERIFY(sinks.messages.isEmpty());
     }
 
+    void statusBarIsTheBottomEdge_data()
+    {
+        QTest::addColumn<int>("design");
+        for (int nDesign = 11; nDesign <= 16; ++nDesign)
+            QTest::addRow("%d", nDesign) << nDesign;
+    }
+
+    void statusBarIsTheBottomEdge()
+    {
+        QFETCH(int, design);
+        QVERIFY(CSettings().SetDesign(design));
+        CRecordingSinks sinks;
+        CMainFrame frame(nullptr, m_fixture.ProgramFolder());
+        frame.resize(900, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        // Nothing lies under the status bar: its last row of pixels is the window's last.
+        QStatusBar* pStatus = frame.statusBar();
+        QCOMPARE(pStatus->mapTo(&frame, pStatus->rect().bottomLeft()).y(), frame.height() - 1);
+        const QImage window = frame.grab().toImage();
+        const QImage status = pStatus->grab().toImage();
+        for (int nFromBottom = 1; nFromBottom <= 3; ++nFromBottom) {
+            const QColor windowColor = window.pixelColor(window.width() / 2, window.height() - nFromBottom);
+            const QColor statusColor = status.pixelColor(status.width() / 2, status.height() - nFromBottom);
+            QVERIFY2(windowColor == statusColor,
+                     qPrintable(u"row %1 from the bottom: %2, the status bar's %3"_s.arg(nFromBottom)
+                                    .arg(windowColor.name(), statusColor.name())));
+        }
+        QVERIFY(sinks.messages.isEmpty());
+    }
+
     void followsTheSystemPalette()
     {
         const QPalette previous = QGuiApplication::palette();

@@ -1,5 +1,6 @@
-// The folder list: presentations and their setting, sorting by columns (the header cycle, every key
-// with its ties), opening a row, the merge after a reload.
+// The folder list: presentations and their setting, columns and cells as wide as their texts, sorting
+// by columns (the header cycle and its arrows, every key with its ties), opening a row, the merge after
+// a reload.
 
 #include "app/core/CSettings.h"
 #include "database/CCardDatabase.h"
@@ -53,6 +54,36 @@ CCardDbBuilder Folder()
     return db;
 }
 
+// A short title first, longer ones after it, a long changer, and a change time in every row; twenty
+// notes after them, so that a list fills more than one column.
+CCardDbBuilder LongTitles()
+{
+    CCardDbBuilder db;
+    db.Folder(u"R"_s, {}, u"Wurzel"_s);
+    db.Entry({u"e1"_s, u"R"_s, 1, u"A"_s, u"C"_s, Utc(15), u"Zoe"_s});
+    db.Entry({u"e2"_s, u"R"_s, 2, u"Besprechung mit dem Außendienst"_s, u"C"_s, Utc(16), u"Anna"_s});
+    db.Entry({u"e3"_s, u"R"_s, 3, u"Protokolle der Projektgruppe Süd 2008"_s, u"F"_s, Utc(17),
+              u"Bernhard Müller-Lüdenscheidt"_s});
+    db.Entry({u"e4"_s, u"R"_s, 4, u"Kurz"_s, u"C"_s, Utc(18), u"Bert"_s});
+    db.Entry({u"e5"_s, u"R"_s, 5, u"Angebote und Rechnungen des Jahres 2007"_s, u"C"_s, Utc(19), u"Zoe"_s});
+    for (int i = 1; i <= 20; ++i)
+        db.Entry({u"n%1"_s.arg(i), u"R"_s, 5 + i, u"Notiz %1"_s.arg(i), u"C"_s, Utc(20), u"Zoe"_s});
+    db.Property(u"Version"_s, u"4.0.0.0"_s).Property(u"BaseDir"_s, QString());
+    return db;
+}
+
+// The text of the tip the list shows over an item: the label's full text where the label is cut.
+QString TipAt(QAbstractItemView* pList, const QModelIndex& index)
+{
+    QToolTip::hideText();
+    const QPoint pt = pList->visualRect(index).center();
+    QHelpEvent event(QEvent::ToolTip, pt, pList->viewport()->mapToGlobal(pt));
+    QApplication::sendEvent(pList->viewport(), &event);
+    const QString strTip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return strTip;
+}
+
 } // namespace
 
 class TestFolderView : public CWindowTestBase
@@ -100,12 +131,18 @@ private slots:
         // Position order.
         QCOMPARE(Rows(pView), (QStringList {u"k2"_s, u"k3"_s, u"u1"_s, u"f1"_s, u"k1"_s}));
         const QStringList headers = {u"Titel"_s, u"Geändert am"_s, u"Geändert von"_s, u"Typ"_s};
+        // The default widths; the change time's column grows where its texts need more and the list
+        // has the room (detailsColumnsFitTheirTexts).
         const QList<int> widths = {220, 128, 128, 96};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(pView->GetModel()->headerData(i, Qt::Horizontal).toString(), headers[i]);
-            QCOMPARE(pView->GetDetailsCtrl()->columnWidth(i), widths[i]);
+            if (i == 1)
+                QVERIFY(pView->GetDetailsCtrl()->columnWidth(i) >= widths[i]);
+            else
+                QCOMPARE(pView->GetDetailsCtrl()->columnWidth(i), widths[i]);
         }
         const CFolderModel* pModel = pView->GetModel();
+        QCOMPARE(TipAt(pView->GetDetailsCtrl(), pModel->index(1, 1)), QString());
         QCOMPARE(pModel->index(0, 0).data().toString(), u"Alpha"_s);
         QCOMPARE(pModel->index(0, 1).data().toString(), QString());
         QCOMPARE(pModel->index(1, 1).data().toString(), u"02.03.2024 13:00:00"_s);
@@ -184,6 +221,145 @@ private slots:
         QVERIFY(pFrame->GoToEntry(u"R"_s));
         QTRY_COMPARE(View(pFrame)->GetSortKey(), 4);
         QCOMPARE(View(pFrame)->GetDetailsCtrl()->header()->sortIndicatorSection(), 3);
+    }
+
+    void detailsColumnsFitTheirTexts_data()
+    {
+        QTest::addColumn<int>("nFrameWidth");
+        QTest::addColumn<bool>("bRoom");
+        QTest::newRow("room to spare") << 1400 << true;
+        QTest::newRow("no room") << 700 << false;
+    }
+
+    void detailsColumnsFitTheirTexts()
+    {
+        QFETCH(int, nFrameWidth);
+        QFETCH(bool, bRoom);
+        m_pFrame->resize(nFrameWidth, 700);
+        CChildFrame* pFrame = Open(LongTitles());
+        CFolderView* pView = View(pFrame);
+        QTreeView* pList = pView->GetDetailsCtrl();
+        const CFolderModel* pModel = pView->GetModel();
+        QCOMPARE(pModel->index(0, 1).data().toString(), u"15.03.2024 13:00:00"_s);
+        const QList<int> defaults = {220, 128, 128, 96};
+        int nTotal = 0;
+        for (int nColumn = 0; nColumn < 4; ++nColumn) {
+            QVERIFY(pList->columnWidth(nColumn) >= defaults[nColumn]);
+            nTotal += pList->columnWidth(nColumn);
+        }
+        // The columns never reach beyond the list.
+        QVERIFY(nTotal <= std::max(pList->viewport()->width(), 572));
+        if (!bRoom) {
+            // Without room the columns keep their widths.
+            for (int nColumn = 0; nColumn < 4; ++nColumn)
+                QCOMPARE(pList->columnWidth(nColumn), defaults[nColumn]);
+            return;
+        }
+        QVERIFY(pList->viewport()->width() > 900);
+        auto checkWhole = [pList, pModel] {
+            for (int nRow = 0; nRow < pModel->rowCount(); ++nRow) {
+                for (int nColumn = 0; nColumn < 4; ++nColumn) {
+                    const QModelIndex index = pModel->index(nRow, nColumn);
+                    QVERIFY2(TipAt(pList, index).isEmpty(), qPrintable(index.data().toString()));
+                }
+            }
+        };
+        checkWhole();
+        if (QTest::currentTestFailed())
+            return;
+        // Another folder in the same list, and back: the columns follow.
+        QVERIFY(pFrame->GoToEntry(u"e3"_s));
+        QTRY_COMPARE(pModel->rowCount(), 0);
+        QCOMPARE(View(pFrame), pView);
+        QCOMPARE(pList->columnWidth(1), defaults[1]);
+        QVERIFY(pFrame->GoToEntry(u"R"_s));
+        QTRY_COMPARE(pModel->rowCount(), 25);
+        checkWhole();
+        if (QTest::currentTestFailed())
+            return;
+        // A column the reader narrows stays as they left it.
+        pList->setColumnWidth(1, 60);
+        m_pFrame->resize(nFrameWidth + 100, 700);
+        QTRY_VERIFY(pList->viewport()->width() > 1000);
+        QCOMPARE(pList->columnWidth(1), 60);
+        QCOMPARE(TipAt(pList, pModel->index(0, 1)), u"15.03.2024 13:00:00"_s);
+    }
+
+    void iconLabelsFitTheirCells_data()
+    {
+        QTest::addColumn<int>("nPresentation");
+        QTest::addColumn<QSize>("frameSize");
+        QTest::addColumn<bool>("bRoom");
+        QTest::newRow("list") << int(CFolderView::List) << QSize(1000, 700) << true;
+        QTest::newRow("list in columns") << int(CFolderView::List) << QSize(1000, 420) << true;
+        QTest::newRow("small icons") << int(CFolderView::SmallIcons) << QSize(1000, 700) << true;
+        QTest::newRow("list, narrow") << int(CFolderView::List) << QSize(560, 700) << false;
+        QTest::newRow("small icons, narrow") << int(CFolderView::SmallIcons) << QSize(560, 700) << false;
+    }
+
+    void iconLabelsFitTheirCells()
+    {
+        QFETCH(int, nPresentation);
+        QFETCH(QSize, frameSize);
+        QFETCH(bool, bRoom);
+        CSettings().SetFolderViewStyle(nPresentation);
+        m_pFrame->resize(frameSize);
+        CFolderView* pView = View(Open(LongTitles()));
+        QListView* pList = pView->GetIconsCtrl();
+        QCOMPARE(pView->GetListCtrl(), pList);
+        const CFolderModel* pModel = pView->GetModel();
+        QCOMPARE(pModel->rowCount(), 25);
+        QCOMPARE(pModel->index(0, 0).data().toString(), u"A"_s);
+        const QRect rcViewport = pList->viewport()->rect();
+        for (int i = 0; i < pModel->rowCount(); ++i) {
+            const QRect rc = pList->visualRect(pModel->index(i, 0));
+            // No label runs into another item, and none reaches beyond the list.
+            for (int j = i + 1; j < pModel->rowCount(); ++j)
+                QVERIFY2(!rc.intersects(pList->visualRect(pModel->index(j, 0))), qPrintable(u"%1 %2"_s.arg(i).arg(j)));
+            QVERIFY(rc.width() <= rcViewport.width());
+            // With room to spare, every label is shown whole.
+            if (bRoom)
+                QVERIFY2(TipAt(pList, pModel->index(i, 0)).isEmpty(),
+                         qPrintable(pModel->index(i, 0).data().toString()));
+        }
+    }
+
+    void sortArrowPointsTheWayOfTheOrder_data()
+    {
+        QTest::addColumn<int>("nClicks");
+        QTest::addColumn<bool>("bUp");
+        QTest::newRow("ascending") << 1 << true;
+        QTest::newRow("descending") << 2 << false;
+    }
+
+    void sortArrowPointsTheWayOfTheOrder()
+    {
+        QFETCH(int, nClicks);
+        QFETCH(bool, bUp);
+        CFolderView* pView = View(Open());
+        QHeaderView* pHeader = pView->GetDetailsCtrl()->header();
+        for (int i = 0; i < nClicks; ++i)
+            pView->OnColumnClick(1);
+        const QRect rcSection(pHeader->sectionViewportPosition(1), 0, pHeader->sectionSize(1), pHeader->height());
+        const QImage withArrow = pHeader->grab(rcSection).toImage();
+        pHeader->setSortIndicatorShown(false);
+        const QImage without = pHeader->grab(rcSection).toImage();
+        pHeader->setSortIndicatorShown(true);
+        QCOMPARE(withArrow.size(), without.size());
+        // The arrow is what differs; its rows widen downwards for ▲ and upwards for ▼.
+        QList<int> rowWidths;
+        for (int y = 0; y < withArrow.height(); ++y) {
+            int nWidth = 0;
+            for (int x = 0; x < withArrow.width(); ++x)
+                nWidth += withArrow.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+            if (nWidth > 0)
+                rowWidths.append(nWidth);
+        }
+        QVERIFY(rowWidths.size() >= 3);
+        if (bUp)
+            QVERIFY2(rowWidths.first() < rowWidths.last(), "the arrow points down");
+        else
+            QVERIFY2(rowWidths.first() > rowWidths.last(), "the arrow points up");
     }
 
     void sortKeys_data()

@@ -23,8 +23,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -405,6 +407,82 @@ private slots:
         // Out of sight in the menu, the command still works.
         QVERIFY(pFrame->Router()->Execute(ID_VIEW_STATUS_BAR));
         QVERIFY(!pFrame->statusBar()->isVisible());
+    }
+
+    void buttonMenuExpandsInPlace_data()
+    {
+        QTest::addColumn<bool>("bMouse");
+        QTest::addColumn<int>("chosen");
+        // With the mouse the reader goes on where the chevron was, now "Seite einrichten..."; with the
+        // keys from the first entry that came into sight.
+        QTest::newRow("mouse") << true << ID_FILE_PAGE_SETUP;
+        QTest::newRow("keys") << false << ID_FILE_PRINT_SETUP;
+    }
+
+    void buttonMenuExpandsInPlace()
+    {
+        QFETCH(bool, bMouse);
+        QFETCH(int, chosen);
+        CMainFrame* pFrame = NewFrame();
+        pFrame->resize(900, 600);
+        pFrame->show();
+        QVERIFY(QTest::qWaitForWindowActive(pFrame));
+        CChildFrame* pChild = Open(m_fixture.Database(u"a.zdb"_s));
+        // Once the window has settled in its first entry, a main view that can print, where the reader
+        // works.
+        QTRY_COMPARE(pChild->GetHistory().Entries().size(), 1);
+        auto* pView = new CCommandProbe(u"Probe"_s,
+                                        {ID_DB_PRINT, ID_FILE_PRINT_SETUP, ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW});
+        pChild->SetMainView(pView);
+        QTRY_VERIFY(pView->isVisible());
+        pView->setFocus();
+        QTRY_COMPARE(pChild->GetActivePaneView(), nullptr);
+        pFrame->UpdateCommandUI();
+        auto* pButton = qobject_cast<QToolButton*>(
+            pFrame->findChild<QToolBar*>(u"Standard"_s)->widgetForAction(pFrame->Router()->Action(ID_DB_PRINT)));
+        QVERIFY(pButton && pButton->isEnabled());
+        QMenu* pMenu = pButton->menu();
+        QSignalSpy hides(pMenu, &QMenu::aboutToHide);
+
+        // The arrow opens the menu with the rarely used entries out of sight; the chevron at its end
+        // brings them in, and the menu stays open for the choice.
+        QStringList before;
+        QStringList after;
+        int nHidesAfterChevron = -1;
+        QTimer::singleShot(0, pMenu, [&] {
+            QAction* pExpand = pMenu->findChild<QAction*>(u"ExpandMenu"_s);
+            before = pMenu->isVisible() ? Titles(pMenu->actions()) : QStringList();
+            if (!pExpand || !pExpand->isVisible()) {
+                pMenu->close();
+                return;
+            }
+            const QPoint pt = pMenu->actionGeometry(pExpand).center();
+            if (bMouse) {
+                QTest::mouseMove(pMenu, pt);
+                QTest::mouseClick(pMenu, Qt::LeftButton, {}, pt);
+            } else {
+                pMenu->setActiveAction(pExpand);
+                QTest::keyClick(pMenu, Qt::Key_Return);
+            }
+            QTimer::singleShot(0, pMenu, [&, pt] {
+                nHidesAfterChevron = int(hides.size());
+                after = pMenu->isVisible() ? Titles(pMenu->actions()) : QStringList();
+                if (!pMenu->isVisible())
+                    return;
+                if (bMouse)
+                    QTest::mouseClick(pMenu, Qt::LeftButton, {}, pt);
+                else
+                    QTest::keyClick(pMenu, Qt::Key_Return);
+                // A menu still open after the choice would hold the test up.
+                QTimer::singleShot(0, pMenu, [pMenu] { pMenu->close(); });
+            });
+        });
+        QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(pButton->width() - 4, pButton->height() / 2));
+        QCOMPARE(before, (QStringList {u"S&eite einrichten..."_s, u"\u2304"_s}));
+        QTRY_COMPARE(pView->executed, QList<int> {chosen});
+        QCOMPARE(nHidesAfterChevron, 0);
+        QCOMPARE(after, (QStringList {u"&Druckeinrichtung..."_s, u"S&eite einrichten..."_s, u"&Seitenansicht"_s}));
+        QVERIFY(!pMenu->isVisible());
     }
 
     void picturesAreCompiledIn()

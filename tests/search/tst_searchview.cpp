@@ -501,6 +501,45 @@ private slots:
         QCOMPARE(pane.pResults->geometry().bottom() + 1, pane.pStatus->y() - 6);
     }
 
+    void formNeverOverlaps_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(600, 400);
+        QTest::newRow("pane default") << QSize(250, 400);
+        QTest::newRow("narrow") << QSize(200, 400);
+        QTest::newRow("narrower") << QSize(150, 400);
+        QTest::newRow("very narrow") << QSize(100, 400);
+        QTest::newRow("a sliver") << QSize(40, 400);
+        QTest::newRow("low") << QSize(200, 120);
+    }
+
+    void formNeverOverlaps()
+    {
+        QFETCH(QSize, size);
+        const CPane pane = OpenPane();
+        pane.pView->resize(size);
+        const QList<QWidget*> controls = pane.pView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(controls.size(), 7);
+        auto describe = [](const QWidget* pControl) {
+            const QRect rc = pControl->geometry();
+            return u"%1 at %2,%3 (%4 x %5)"_s.arg(pControl->objectName())
+                .arg(rc.x())
+                .arg(rc.y())
+                .arg(rc.width())
+                .arg(rc.height());
+        };
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                         qPrintable(describe(controls[i]) + u" and "_s + describe(controls[j])));
+            }
+        }
+        // "Starten" stays inside the pane's width as long as it fits at all, and the list stays under it.
+        if (size.width() >= pane.pStart->width() + 12)
+            QVERIFY(pane.pStart->x() >= 0 && pane.pStart->geometry().right() < size.width());
+        QVERIFY(pane.pResults->y() > pane.pStart->geometry().bottom());
+    }
+
     void pickingAHitMakesItCurrent()
     {
         CRecordingSinks sinks;
