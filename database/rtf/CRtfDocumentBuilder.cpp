@@ -2,6 +2,7 @@
 
 #include "database/rtf/CRtfColorTable.h"
 #include "database/rtf/CRtfFormatter.h"
+#include "database/rtf/CRtfListTable.h"
 #include "database/rtf/RtfTextProperties.h"
 
 #include <QTextDocument>
@@ -280,7 +281,7 @@ void CRtfDocumentBuilder::EmitLabel(SOutput& out, const SParagraph& paragraph)
         fmt.setFontFamilies(QStringList {label.strFont});
     fmt.setProperty(RtfTextProperty::ListLabel, true);
     int& nCount = m_mapLabelCounts[label.nListId];
-    out.cursor.insertText(CRtfFormatter::LabelText(label, nCount) + u'\t', fmt);
+    out.cursor.insertText(CRtfListTable::LabelText(label, nCount) + u'\t', fmt);
     if (nCount < std::numeric_limits<int>::max())
         ++nCount;
 }

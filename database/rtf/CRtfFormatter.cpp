@@ -44,32 +44,6 @@ constexpr char16_t BulletDisc = 0x2022;
 constexpr char16_t BulletCircle = 0x25E6;
 constexpr char16_t BulletSquare = 0x25AA;
 
-QString Letters(int nNumber, char16_t chA)
-{
-    // a .. z, aa, ab ..: the same count as Qt's lists, so that a list looks alike whichever way it is shown.
-    QString strOut;
-    for (int n = nNumber; n > 0; n = (n - 1) / 26)
-        strOut.prepend(QChar(char16_t(chA + (n - 1) % 26)));
-    return strOut;
-}
-
-QString Roman(int nNumber, bool bUpper)
-{
-    static constexpr struct
-    {
-        int nValue;
-        const char* pszDigits;
-    } s_aDigits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-                     {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    QString strOut;
-    int n = nNumber;
-    for (const auto& digit : s_aDigits) {
-        for (; n >= digit.nValue; n -= digit.nValue)
-            strOut += QLatin1String(digit.pszDigits);
-    }
-    return bUpper ? strOut.toUpper() : strOut;
-}
-
 } // namespace
 
 size_t CRtfFormatter::SHash::operator()(const SRtfCharProps& props) const
@@ -306,31 +280,4 @@ QTextListFormat CRtfFormatter::ListFormat(const SRtfListLabel& label)
         fmt.setNumberSuffix(label.strSuffix);
     }
     return fmt;
-}
-
-QString CRtfFormatter::LabelText(const SRtfListLabel& label, int nIndex)
-{
-    if (label.eKind == ERtfListKind::None || label.eKind == ERtfListKind::Bullet)
-        return label.strBullet;
-    const int nNumber = int(std::min<qint64>(qint64(label.nStart) + nIndex, std::numeric_limits<int>::max()));
-    QString strNumber;
-    // Letters and roman numerals have no zero; like Qt, those lists fall back to digits there.
-    switch (nNumber > 0 ? label.eKind : ERtfListKind::Decimal) {
-    case ERtfListKind::LowerAlpha:
-        strNumber = Letters(nNumber, u'a');
-        break;
-    case ERtfListKind::UpperAlpha:
-        strNumber = Letters(nNumber, u'A');
-        break;
-    case ERtfListKind::LowerRoman:
-        strNumber = nNumber < 5000 ? Roman(nNumber, false) : QString::number(nNumber);
-        break;
-    case ERtfListKind::UpperRoman:
-        strNumber = nNumber < 5000 ? Roman(nNumber, true) : QString::number(nNumber);
-        break;
-    default:
-        strNumber = QString::number(nNumber);
-        break;
-    }
-    return label.strPrefix + strNumber + label.strSuffix;
 }

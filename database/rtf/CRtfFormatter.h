@@ -30,11 +30,9 @@ public:
     QTextBlockFormat BlockFormat(const SRtfParaProps& props, const SRtfListLabel& label) const;
 
     // Whether a QTextList shows the label exactly: numbers from 1 and the three bullets Qt draws. Other
-    // labels are written into the paragraph as text (LabelText), at the first-line indent.
+    // labels are written into the paragraph as text (CRtfListTable::LabelText), at the first-line indent.
     static bool QtDrawsLabel(const SRtfListLabel& label);
     static QTextListFormat ListFormat(const SRtfListLabel& label);
-    // The label of the nIndex-th paragraph (from 0) of a list, without the tab that follows it.
-    static QString LabelText(const SRtfListLabel& label, int nIndex);
 
     // RTF measures in twips; the document lays out in pixels of a 96 dpi screen.
     static qreal TwipsToPixels(int nTwips) { return nTwips / 15.0; }

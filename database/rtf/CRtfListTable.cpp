@@ -2,12 +2,37 @@
 
 #include "database/rtf/CRtfCodePage.h"
 #include "database/rtf/CRtfFontTable.h"
-#include "database/rtf/CRtfFormatter.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
+
+QString Letters(int nNumber, char16_t chA)
+{
+    // a .. z, aa, ab ..: the same count as Qt's lists, so that a list looks alike whichever way it is shown.
+    QString strOut;
+    for (int n = nNumber; n > 0; n = (n - 1) / 26)
+        strOut.prepend(QChar(char16_t(chA + (n - 1) % 26)));
+    return strOut;
+}
+
+QString Roman(int nNumber, bool bUpper)
+{
+    static constexpr struct
+    {
+        int nValue;
+        const char* pszDigits;
+    } s_aDigits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                     {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString strOut;
+    int n = nNumber;
+    for (const auto& digit : s_aDigits) {
+        for (; n >= digit.nValue; n -= digit.nValue)
+            strOut += QLatin1String(digit.pszDigits);
+    }
+    return bUpper ? strOut.toUpper() : strOut;
+}
 
 // Word has nine list levels; files with more are damaged and the extra levels add nothing.
 constexpr size_t MaxLevels = 9;
@@ -309,9 +334,9 @@ bool CRtfListTable::StartsNewPnList(const SRtfParaProps& para, const SRtfListLab
     // apart: the first number where counting on would give another.
     const QString strShown = marks.strShown.trimmed();
     if (!strShown.isEmpty()) {
-        if (strShown == CRtfFormatter::LabelText(label, m_nPnCount).trimmed())
+        if (strShown == LabelText(label, m_nPnCount).trimmed())
             return false;
-        if (strShown == CRtfFormatter::LabelText(label, 0).trimmed())
+        if (strShown == LabelText(label, 0).trimmed())
             return true;
     }
     // Without that: RichEdit gives all paragraphs of a list the same indents and writes the numbering
@@ -372,4 +397,31 @@ SRtfListLabel CRtfListTable::LabelFor(const SRtfParaProps& para, const CRtfFontT
         ++m_nPnCount;
     label.nListId = m_nLastPnListId;
     return label;
+}
+
+QString CRtfListTable::LabelText(const SRtfListLabel& label, int nIndex)
+{
+    if (label.eKind == ERtfListKind::None || label.eKind == ERtfListKind::Bullet)
+        return label.strBullet;
+    const int nNumber = int(std::min<qint64>(qint64(label.nStart) + nIndex, std::numeric_limits<int>::max()));
+    QString strNumber;
+    // Letters and roman numerals have no zero; like Qt, those lists fall back to digits there.
+    switch (nNumber > 0 ? label.eKind : ERtfListKind::Decimal) {
+    case ERtfListKind::LowerAlpha:
+        strNumber = Letters(nNumber, u'a');
+        break;
+    case ERtfListKind::UpperAlpha:
+        strNumber = Letters(nNumber, u'A');
+        break;
+    case ERtfListKind::LowerRoman:
+        strNumber = nNumber < 5000 ? Roman(nNumber, false) : QString::number(nNumber);
+        break;
+    case ERtfListKind::UpperRoman:
+        strNumber = nNumber < 5000 ? Roman(nNumber, true) : QString::number(nNumber);
+        break;
+    default:
+        strNumber = QString::number(nNumber);
+        break;
+    }
+    return label.strPrefix + strNumber + label.strSuffix;
 }

@@ -36,6 +36,9 @@ public:
     int PnFont() const { return m_pnScratch.nFont; }
     int EndPn(); // index for SRtfParaProps::nPn
 
+    // The label of the nIndex-th paragraph (from 0) of a list, without the tab that follows it.
+    static QString LabelText(const SRtfListLabel& label, int nIndex);
+
     void OnListTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
     void AppendLevelText(const QString& strText);
     void OnOverrideKeyword(ERtfKeyword eKeyword, int nParam);
