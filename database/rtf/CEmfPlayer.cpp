@@ -28,7 +28,8 @@ bool CEmfPlayer::IsEmf(const CLeReader& in)
 
 QRectF CEmfPlayer::FrameInDevice(const CLeReader& in, QSizeF* pPixelsPerMm)
 {
-    const QRectF bounds(QPointF(in.I32(8), in.I32(12)), QPointF(in.I32(16) + 1, in.I32(20) + 1));
+    // The bounds are inclusive; a right or bottom edge at the end of the range must not overflow.
+    const QRectF bounds(QPointF(in.I32(8), in.I32(12)), QPointF(qreal(in.I32(16)) + 1, qreal(in.I32(20)) + 1));
     const QRectF frame(QPointF(in.I32(24), in.I32(28)), QPointF(in.I32(32), in.I32(36)));
     const qreal fDeviceX = in.I32(72);
     const qreal fDeviceY = in.I32(76);

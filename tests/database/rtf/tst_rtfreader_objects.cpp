@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
+
 #include <QTextFormat>
 #include <QtEndian>
+#include <array>
 
 using namespace RtfReaderTest;
 
@@ -131,7 +133,9 @@ void EmfRecord(QByteArray& ba, quint32 nType, const QList<quint32>& params)
 }
 
 // An EMF of 100 x 100 reference pixels (1 pixel per millimetre) filled by one rectangle.
-QByteArray EmfRectangle(QColor color)
+// An EMF that fills a rectangle, with the header's bounds (device pixels) and frame (0.01 mm) as given.
+QByteArray EmfRectangle(QColor color, std::array<quint32, 4> bounds = {0, 0, 99, 99},
+                        std::array<quint32, 4> frame = {0, 0, 10000, 10000})
 {
     QByteArray records;
     const quint32 nColorRef = quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
@@ -144,9 +148,9 @@ QByteArray EmfRectangle(QColor color)
     QByteArray header;
     PutU32(header, 1);
     PutU32(header, 88);
-    for (const quint32 n : {0u, 0u, 99u, 99u}) // bounds
+    for (const quint32 n : bounds)
         PutU32(header, n);
-    for (const quint32 n : {0u, 0u, 10000u, 10000u}) // frame, 0.01 mm
+    for (const quint32 n : frame)
         PutU32(header, n);
     PutU32(header, 0x464D4520);
     PutU32(header, 0x10000);
@@ -193,6 +197,8 @@ private slots:
     void hyperlinks();
     void pictures_data();
     void pictures();
+    void extremeMetafileBounds_data();
+    void extremeMetafileBounds();
     void pictureInsideObjectResult();
     void htmlCarriesPicturesAndLinks();
 };
@@ -276,6 +282,29 @@ void TestRtfReaderObjects::pictures_data()
     QTest::newRow("metafile without drawing is a placeholder")
         << Picture("\\wmetafile8\\picwgoal600\\pichgoal600", WmfHeader(QByteArray("\x03\0\0\0\0\0", 6)))
         << QSizeF(40, 40) << QColor();
+}
+
+void TestRtfReaderObjects::extremeMetafileBounds_data()
+{
+    QTest::addColumn<QByteArray>("emf");
+    // Without a frame the bounds give the size; the largest ones must not overflow on the way.
+    QTest::newRow("right and bottom at the top of the range")
+        << EmfRectangle(Qt::red, {0, 0, 0x7FFFFFFF, 0x7FFFFFFF}, {0, 0, 0, 0});
+    QTest::newRow("left and top at the bottom of the range")
+        << EmfRectangle(Qt::red, {0x80000000, 0x80000000, 0x7FFFFFFF, 0x7FFFFFFF}, {0, 0, 0, 0});
+    QTest::newRow("frame at the ends of the range")
+        << EmfRectangle(Qt::red, {0, 0, 99, 99}, {0x80000000, 0x80000000, 0x7FFFFFFF, 0x7FFFFFFF});
+}
+
+void TestRtfReaderObjects::extremeMetafileBounds()
+{
+    QFETCH(QByteArray, emf);
+    // A picture or its placeholder, and the text around it; nothing else is asked of such a file.
+    const auto pDocument = Load(Picture("\\emfblip", emf));
+    QTextImageFormat fmt;
+    QImage image;
+    QVERIFY(FindPicture(*pDocument, fmt, image));
+    QCOMPARE(pDocument->toPlainText(), QStringLiteral("A\uFFFCB"));
 }
 
 void TestRtfReaderObjects::pictures()
