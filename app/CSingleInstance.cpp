@@ -1,18 +1,39 @@
 #include "app/CSingleInstance.h"
 
+#include "database/jet/NativePath.h"
+
 #include <QDataStream>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A message is the protocol's tag followed by the list of paths.
-const QString MessageTag = u"zettra-reader-open/1"_s;
+// A message is the protocol's tag followed by the list of paths, each as the bytes of its name.
+const QString MessageTag = u"zettra-reader-open/2"_s;
 constexpr int ConnectTimeoutMs = 2000;
+// A message is a handful of paths; anything much larger is not from us.
+constexpr qint64 MaxMessageBytes = 1 << 20;
+
+std::optional<uid_t> g_trustedUser;
+
+uid_t TrustedUser()
+{
+    return g_trustedUser.value_or(::geteuid());
+}
+
+bool IsPrivateFolder(const QByteArray& baPath)
+{
+    struct stat info = {};
+    return ::lstat(baPath.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 077) == 0;
+}
 
 } // namespace
 
@@ -23,23 +44,65 @@ CSingleInstance::CSingleInstance(const QString& strServerName, QObject* pParent)
 
 CSingleInstance::~CSingleInstance() = default;
 
+void CSingleInstance::SetTrustedUserForTesting(uid_t uid)
+{
+    g_trustedUser = uid;
+}
+
+void CSingleInstance::ResetTrustedUserForTesting()
+{
+    g_trustedUser.reset();
+}
+
+QString CSingleInstance::PrivateFolder(const QByteArray& baRuntimeDir, const QByteArray& baFallback)
+{
+    if (!baRuntimeDir.isEmpty() && baRuntimeDir.startsWith('/') && IsPrivateFolder(baRuntimeDir))
+        return NativePath::Decode(baRuntimeDir);
+    if (baFallback.isEmpty())
+        return {};
+    // Made here if missing; if someone else made it first, it is theirs and fails the check.
+    ::mkdir(baFallback.constData(), 0700);
+    if (IsPrivateFolder(baFallback))
+        return NativePath::Decode(baFallback);
+    return {};
+}
+
 QString CSingleInstance::DefaultServerName()
 {
-    QString strUser = qEnvironmentVariable("USER");
-    if (strUser.isEmpty())
-        strUser = QDir::home().dirName();
-    return u"zettra-reader-"_s + strUser;
+    const QString strFolder =
+        PrivateFolder(qgetenv("XDG_RUNTIME_DIR"), "/tmp/zettra-reader-" + QByteArray::number(quint64(::geteuid())));
+    if (strFolder.isEmpty())
+        return {};
+    return strFolder + u"/zettra-reader.socket"_s;
+}
+
+bool CSingleInstance::IsPeerTrusted(const QLocalSocket& socket)
+{
+    ucred credentials = {};
+    socklen_t nLength = sizeof(credentials);
+    const int fd = int(socket.socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) != 0
+        || nLength != sizeof(credentials))
+        return false;
+    return credentials.uid == TrustedUser();
 }
 
 bool CSingleInstance::HandOver(const QStringList& paths)
 {
+    if (m_strServerName.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_strServerName);
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return false;
-    QStringList absolute;
+    if (!IsPeerTrusted(socket)) {
+        // Someone else listens there: tell them nothing and start as if nobody did.
+        socket.abort();
+        return false;
+    }
+    QList<QByteArray> absolute;
     for (const QString& strPath : paths)
-        absolute.append(QFileInfo(strPath).absoluteFilePath());
+        absolute.append(NativePath::Encode(NativePath::Absolute(strPath)));
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out << MessageTag << absolute;
@@ -54,6 +117,8 @@ bool CSingleInstance::HandOver(const QStringList& paths)
 
 bool CSingleInstance::Listen()
 {
+    if (m_strServerName.isEmpty())
+        return false;
     m_pServer = new QLocalServer(this);
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_pServer->listen(m_strServerName)) {
@@ -64,18 +129,31 @@ bool CSingleInstance::Listen()
     }
     connect(m_pServer, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* pSocket = m_pServer->nextPendingConnection()) {
+            if (!IsPeerTrusted(*pSocket)) {
+                pSocket->abort();
+                pSocket->deleteLater();
+                continue;
+            }
             // The other start writes and leaves at once: its message may be complete before anything
             // here runs, or arrive only with the end of the connection.
             auto consume = [this, pSocket] {
+                if (pSocket->bytesAvailable() > MaxMessageBytes) {
+                    pSocket->abort();
+                    return;
+                }
                 QDataStream in(pSocket);
                 in.startTransaction();
                 QString strTag;
-                QStringList paths;
+                QList<QByteArray> paths;
                 in >> strTag >> paths;
                 if (!in.commitTransaction())
                     return;
-                if (strTag == MessageTag)
-                    emit PathsReceived(paths);
+                if (strTag != MessageTag)
+                    return;
+                QStringList decoded;
+                for (const QByteArray& baPath : std::as_const(paths))
+                    decoded.append(NativePath::Decode(baPath));
+                emit PathsReceived(decoded);
             };
             connect(pSocket, &QLocalSocket::readyRead, this, consume);
             connect(pSocket, &QLocalSocket::disconnected, this, [pSocket, consume] {
