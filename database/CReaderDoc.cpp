@@ -12,11 +12,15 @@ bool CReaderDoc::OnOpenDocument(const QString& strPath)
 {
     m_pOwnedDatabase = std::make_unique<CCardDatabase>();
     m_pCardDatabase = m_pOwnedDatabase.get();
+    // Taken before reading, so that a change made while the load runs counts as a change.
+    const CFileStamp stamp = CFileStamp::Of(strPath);
     if (!m_pCardDatabase->Open(strPath)) {
         m_pCardDatabase = nullptr;
         m_pOwnedDatabase.reset();
         return false;
     }
+    m_loadedStamp = stamp;
+    m_failedStamp = CFileStamp();
     SetPathName(strPath);
     return true;
 }
@@ -38,12 +42,17 @@ bool CReaderDoc::Refresh(bool bAutomatic)
         return true;
     // Taken before reading, so that a change made while the load runs is tried again.
     const CFileStamp stamp = CFileStamp::Of(m_pCardDatabase->m_strPathName);
-    if (bAutomatic && m_failedStamp.IsValid() && stamp == m_failedStamp)
-        return false;
+    if (bAutomatic && stamp.IsValid()) {
+        if (stamp == m_loadedStamp)
+            return true;
+        if (stamp == m_failedStamp)
+            return false;
+    }
     if (!m_pCardDatabase->Reload()) {
         m_failedStamp = stamp;
         return false;
     }
+    m_loadedStamp = stamp;
     m_failedStamp = CFileStamp();
     UpdateAllViews(nullptr, 0, nullptr);
     return true;

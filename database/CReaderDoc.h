@@ -25,8 +25,10 @@ public:
     bool IsModified() const override { return false; }
 
     // Reloads the database and, when that worked, tells every view. True also when there is nothing
-    // open to reload. A failed reload leaves the model and the views as they were; the automatic
-    // refresh then tries again only once the file changed, so that the reader hears of it once.
+    // open to reload. The automatic refresh leaves a file alone that has not changed since it was last
+    // read (true, nothing reloaded, no view told). A failed reload leaves the model and the views as
+    // they were; the automatic refresh then tries again only once the file changed, so that the reader
+    // hears of it once.
     bool Refresh(bool bAutomatic = false);
 
     // The commands the document handles itself (close, refresh); false for any other id.
@@ -39,6 +41,8 @@ public:
 private:
     CCardDatabase* m_pCardDatabase = nullptr;
     std::unique_ptr<CCardDatabase> m_pOwnedDatabase;
+    // The file as it was when it was last read successfully.
+    CFileStamp m_loadedStamp;
     // The file as it was when a reload of it failed; invalid after a good one.
     CFileStamp m_failedStamp;
 };

@@ -58,6 +58,8 @@ int main(int argc, char* argv[])
     double dExpand = 1e300;
     double dReload = 1e300;
     double dMerge = 1e300;
+    double dTick = 1e300;
+    double dTickWorst = 0;
     double dBytesPerEntry = 0;
     qint64 nEntries = 0;
     for (int i = 0; i < nRuns; ++i) {
@@ -100,6 +102,25 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents();
         pView->GetTreeCtrl()->grab();
         dMerge = std::min(dMerge, Ms(timer));
+
+        // Ticks of the automatic refresh while nobody touches the file: each must leave the model
+        // alone (the same root object afterwards) and tell no view.
+        const auto* pRoot = document.GetCardDatabase()->m_pRootFolder;
+        constexpr int nTicks = 200;
+        double dTicks = 0;
+        for (int nTick = 0; nTick < nTicks; ++nTick) {
+            timer.restart();
+            document.Refresh(true);
+            QCoreApplication::processEvents();
+            const double dThis = Ms(timer);
+            dTicks += dThis;
+            dTickWorst = std::max(dTickWorst, dThis);
+        }
+        if (document.GetCardDatabase()->m_pRootFolder != pRoot) {
+            std::fprintf(stderr, "The automatic refresh reloaded the unchanged file.\n");
+            return 3;
+        }
+        dTick = std::min(dTick, dTicks / nTicks);
     }
 
     std::printf("Database: %lld entries\n", nEntries);
@@ -109,6 +130,7 @@ int main(int argc, char* argv[])
     std::printf("Expandieren on the root (+ paint):  %8.1f ms  ratio %.3f\n", dExpand, dExpand / dOpen);
     std::printf("Reload (database only):             %8.1f ms\n", dReload);
     std::printf("Merge after the reload (+ paint):   %8.1f ms  ratio %.3f\n", dMerge, dMerge / dOpen);
+    std::printf("Refresh tick, unchanged file:       %8.3f ms mean of 200 (worst %.3f ms)\n", dTick, dTickWorst);
     std::printf("Tree heap beyond the model:         %8.1f bytes per entry\n", dBytesPerEntry);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "database/jet/CDbError.h"
 #include "database/jet/CRc4.h"
 #include "database/jet/JetText.h"
+#include "database/jet/NativePath.h"
 #include "resources/CStringTable.h"
 #include "resources/EngineTextIds.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -81,10 +83,12 @@ QString CJetFile::DecodePassword(const quint8* pHeader)
 void CJetFile::Open(const QString& strPath, const std::optional<QString>& password)
 {
     Close();
-    auto pFile = std::make_unique<QFile>(strPath);
-    if (!pFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        throw CDbError(DbCode::Fail,
-                       CStringTable::LoadString(EngineTextId::CannotOpenFile).arg(strPath, pFile->errorString()));
+    QString strReason;
+    std::unique_ptr<QFile> pFile = NativePath::OpenRegularFile(strPath, strReason);
+    if (!pFile) {
+        throw CDbError(
+            DbCode::Fail,
+            CStringTable::LoadString(EngineTextId::CannotOpenFile).arg(NativePath::ForDisplay(strPath), strReason));
     }
     OpenDevice(std::move(pFile), password);
     m_strPath = strPath;
@@ -147,10 +151,35 @@ void CJetFile::Close()
     ++m_nGeneration;
 }
 
+bool CJetFile::IsReplaced() const
+{
+    const auto* pFile = dynamic_cast<const QFileDevice*>(m_pDevice.get());
+    if (!pFile || m_strPath.isEmpty())
+        return false;
+    struct stat open = {};
+    struct stat named = {};
+    // A name that is gone for the moment (in the middle of a save) is no new file yet.
+    if (::fstat(pFile->handle(), &open) != 0 || ::stat(NativePath::Encode(m_strPath).constData(), &named) != 0)
+        return false;
+    return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
+}
+
 void CJetFile::Refresh()
 {
     if (!IsOpen())
         throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
+    if (IsReplaced()) {
+        // Another program put a new file under the name (a save through a temporary file, a
+        // compaction): read that one from now on, with the password that opened this one. Until it
+        // opens, this one stays open.
+        CJetFile fresh;
+        fresh.Open(m_strPath, m_strPassword.isEmpty() ? std::nullopt : std::optional<QString>(m_strPassword));
+        std::swap(m_pDevice, fresh.m_pDevice);
+        std::swap(m_nDatabaseKey, fresh.m_nDatabaseKey);
+        std::swap(m_nCodePage, fresh.m_nCodePage);
+        std::swap(m_dCreationDate, fresh.m_dCreationDate);
+        std::swap(m_strPassword, fresh.m_strPassword);
+    }
     m_cache.clear();
     ++m_nGeneration;
     m_nFileSize = m_pDevice->size();

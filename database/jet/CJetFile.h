@@ -38,7 +38,8 @@ public:
     const QString& Path() const { return m_strPath; }
 
     // Forgets cached pages and table definitions and takes the file size anew, so that a read after
-    // this sees what another program may have written in the meantime.
+    // this sees what another program may have written in the meantime; when another file was put in
+    // place of the open one, that file is opened instead (throws, keeping the old one, when it cannot).
     void Refresh();
 
     quint32 PageCount() const { return m_nPageCount; }
@@ -78,6 +79,8 @@ private:
     [[noreturn]] static void ThrowDamaged(const QString& strWhat);
 
     void OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optional<QString>& password);
+    // True when the name now stands for another file than the one open.
+    bool IsReplaced() const;
 
     std::unique_ptr<QIODevice> m_pDevice;
     QString m_strPath;

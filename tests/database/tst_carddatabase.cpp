@@ -597,6 +597,58 @@ private slots:
         QCOMPARE(view.nUpdates, 1);
     }
 
+    void automaticRefreshLeavesAnUnchangedFileAlone()
+    {
+        const QString strPath = m_dir.filePath(u"idle.zdb"_s);
+        QVERIFY(SmallTree().Write(strPath));
+        CRecordingSinks sinks;
+        CReaderDoc doc;
+        CCountingView view;
+        doc.AddView(&view);
+        QVERIFY(doc.OnOpenDocument(strPath));
+        // A reload replaces every entry object, so an unchanged pointer means nothing was read again.
+        const CEntry* pBefore = doc.GetCardDatabase()->FindEntry(u"A"_s);
+        QVERIFY(pBefore);
+
+        QVERIFY(doc.Refresh(true));
+        QVERIFY(doc.Refresh(true));
+        QCOMPARE(view.nUpdates, 0);
+        QCOMPARE(doc.GetCardDatabase()->FindEntry(u"A"_s), pBefore);
+
+        // Asking for it reloads all the same.
+        QVERIFY(doc.Refresh());
+        QCOMPARE(view.nUpdates, 1);
+        const CEntry* pAfterAsked = doc.GetCardDatabase()->FindEntry(u"A"_s);
+        QVERIFY(pAfterAsked != pBefore);
+        QVERIFY(doc.Refresh(true));
+        QCOMPARE(view.nUpdates, 1);
+        QCOMPARE(doc.GetCardDatabase()->FindEntry(u"A"_s), pAfterAsked);
+
+        // Any change of the file's stamp counts, even with the same bytes: here only its times.
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QDateTime dtEarlier = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        QVERIFY(file.setFileTime(dtEarlier, QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(doc.Refresh(true));
+        QCOMPARE(view.nUpdates, 2);
+        QVERIFY(doc.GetCardDatabase()->FindEntry(u"A"_s) != pAfterAsked);
+
+        // A file put in its place (another inode) with new content.
+        CCardDbBuilder changed = SmallTree();
+        changed.Card(u"neu"_s, u"A"_s, u"Neu"_s, 3);
+        const QString strNew = m_dir.filePath(u"idle-new.zdb"_s);
+        QVERIFY(changed.Write(strNew));
+        QVERIFY(QFile::remove(strPath));
+        QVERIFY(QFile::rename(strNew, strPath));
+        QVERIFY(doc.Refresh(true));
+        QCOMPARE(view.nUpdates, 3);
+        QCOMPARE(doc.GetCardDatabase()->m_mapEntries.size(), 6);
+        QVERIFY(doc.Refresh(true));
+        QCOMPARE(view.nUpdates, 3);
+        QVERIFY(sinks.messages.isEmpty());
+    }
+
     void failedReloadKeepsTheModel_data()
     {
         QTest::addColumn<QByteArray>("damage"); // how the file is spoilt while it is open
