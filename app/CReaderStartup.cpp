@@ -7,6 +7,7 @@
 #include "app/core/CVersionInfo.h"
 #include "database/CMessageBox.h"
 #include "database/CPasswordPrompt.h"
+#include "database/jet/NativePath.h"
 #include "frames/CMainFrame.h"
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CQtMessageSink.h"
@@ -22,9 +23,10 @@ using namespace Qt::StringLiterals;
 
 int CReaderStartup::Run(int& argc, char* argv[])
 {
+    // File names exactly as the system gave them, also those that are no UTF-8.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(NativePath::Decode(QByteArray(argv[i])));
     // The program file, as the system knows it, also before there is an application object.
     const QString strProgram = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
 

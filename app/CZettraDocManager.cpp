@@ -2,12 +2,12 @@
 
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
+#include "database/jet/NativePath.h"
 #include "frames/CChildFrame.h"
 #include "frames/CMainFrame.h"
 #include "resources/CStringTable.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -23,9 +23,8 @@ CZettraDocManager::~CZettraDocManager()
 
 QString CZettraDocManager::PathKey(const QString& strPath)
 {
-    const QFileInfo info(strPath);
-    const QString strCanonical = info.canonicalFilePath();
-    return strCanonical.isEmpty() ? info.absoluteFilePath() : strCanonical;
+    const QString strCanonical = NativePath::Canonical(strPath);
+    return strCanonical.isEmpty() ? NativePath::Absolute(strPath) : strCanonical;
 }
 
 CReaderDoc* CZettraDocManager::OpenDocumentFile(const QString& strPath)
@@ -39,7 +38,7 @@ CReaderDoc* CZettraDocManager::OpenDocumentFile(const QString& strPath)
     }
 
     auto* pDocument = new CReaderDoc(this);
-    if (!pDocument->OnOpenDocument(QFileInfo(strPath).absoluteFilePath())) {
+    if (!pDocument->OnOpenDocument(NativePath::Absolute(strPath))) {
         delete pDocument;
         return nullptr;
     }
@@ -103,8 +102,11 @@ bool CZettraDocManager::DoPromptFileNames(QStringList& paths, int nTitleId, bool
     dialog.setOption(QFileDialog::ReadOnly, true);
     const bool bOk = dialog.exec() == QDialog::Accepted;
     m_pMainFrame->repaint();
-    if (bOk)
-        paths.append(dialog.selectedFiles());
+    if (bOk) {
+        // The dialog shows names that are no UTF-8 with replacement characters; find the files again.
+        for (const QString& strPath : dialog.selectedFiles())
+            paths.append(NativePath::Recover(strPath));
+    }
     return bOk;
 }
 

@@ -11,6 +11,7 @@
 #include "database/CWaitCursor.h"
 #include "database/DatabaseErrorReport.h"
 #include "database/jet/CDbError.h"
+#include "database/jet/NativePath.h"
 #include "resources/CStringTable.h"
 #include "resources/EngineTextIds.h"
 
@@ -116,8 +117,9 @@ bool CCardDatabase::IsOpen() const
 bool CCardDatabase::Open(const QString& strPath)
 {
     CWaitCursor wait;
-    if (!QFileInfo::exists(strPath)) {
-        CMessageBox::Show(CStringTable::LoadString(113).arg(strPath), CMessageBox::EIcon::Exclamation);
+    if (!NativePath::Exists(strPath)) {
+        CMessageBox::Show(CStringTable::LoadString(113).arg(NativePath::ForDisplay(strPath)),
+                          CMessageBox::EIcon::Exclamation);
         return false;
     }
 
@@ -146,7 +148,7 @@ bool CCardDatabase::Connect(const QString& strPath)
         } catch (const CDbError& error) {
             if (error.Code() == DbCode::AuthenticationFailed) {
                 CWaitCursor::CSuspend arrow;
-                if (!CPasswordPrompt::AskPassword(QFileInfo(strPath).fileName(), strPassword))
+                if (!CPasswordPrompt::AskPassword(NativePath::ForDisplay(QFileInfo(strPath).fileName()), strPassword))
                     return false;
                 continue;
             }

@@ -1,5 +1,7 @@
 #include "database/CDocument.h"
 
+#include "database/jet/NativePath.h"
+
 #include <QFileInfo>
 
 CDocument::CDocument(QObject* pParent)
@@ -11,7 +13,7 @@ CDocument::~CDocument() = default;
 void CDocument::SetPathName(const QString& strPath)
 {
     m_strPathName = strPath;
-    m_strTitle = QFileInfo(strPath).fileName();
+    m_strTitle = NativePath::ForDisplay(QFileInfo(strPath).fileName());
 }
 
 void CDocument::OnCloseDocument()

@@ -1,5 +1,7 @@
 #include "database/CFileStamp.h"
 
+#include "database/jet/NativePath.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,7 +14,7 @@ CFileStamp CFileStamp::Of(const QString& strPath)
     CFileStamp stamp;
 #ifdef Q_OS_UNIX
     struct stat info = {};
-    if (::stat(QFile::encodeName(strPath).constData(), &info) != 0)
+    if (::stat(NativePath::Encode(strPath).constData(), &info) != 0)
         return stamp;
     stamp.m_nDevice = quint64(info.st_dev);
     stamp.m_nInode = quint64(info.st_ino);

@@ -1,12 +1,12 @@
 #include "frames/CMenuBuilder.h"
 
+#include "database/jet/NativePath.h"
 #include "frames/base/CCommandRouter.h"
 #include "resources/CImages.h"
 #include "resources/CommandIds.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -211,7 +211,7 @@ void CMenuBuilder::FillRecentFiles(QMenu* pMenu, QAction* pAnchor)
 {
     const QStringList files = m_recentFiles ? m_recentFiles() : QStringList();
     for (int i = 0; i < files.size(); ++i) {
-        auto* pAction = new QAction(u"&%1 %2"_s.arg(i + 1).arg(QDir::toNativeSeparators(files.at(i))), pMenu);
+        auto* pAction = new QAction(u"&%1 %2"_s.arg(i + 1).arg(NativePath::ForDisplay(files.at(i))), pMenu);
         pAction->setProperty(DynamicItem, true);
         pAction->setObjectName(u"ID_FILE_MRU_FILE%1"_s.arg(i + 1));
         const int nId = CommandId::ID_FILE_MRU_FILE1 + i;

@@ -114,6 +114,8 @@ const QHash<int, QString>& Strings()
         {57345, u"Bereit"_s},
         // Descriptions of the database engine's errors (EngineTextIds.h).
         {EngineTextId::CannotOpenFile, u"Die Datei \"%1\" kann nicht zum Lesen geöffnet werden: %2."_s},
+        {EngineTextId::NotRegularFile,
+         u"Sie ist keine gewöhnliche Datei, sondern ein Ordner, eine Pipe oder ein Gerät"_s},
         {EngineTextId::FileTooShort, u"Die Datei ist keine Jet-Datenbank: Sie ist zu kurz."_s},
         {EngineTextId::NotJet, u"Die Datei ist keine Jet-Datenbank."_s},
         {EngineTextId::Jet3,

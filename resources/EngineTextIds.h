@@ -60,5 +60,6 @@ constexpr int NotConvertibleToText = 2059;
 constexpr int SyntaxError = 2060; // %1 statement
 constexpr int NoTableName = 2061;
 constexpr int InvalidLikePattern = 2062; // %1 pattern
+constexpr int NotRegularFile = 2063; // the reason inside CannotOpenFile
 
 } // namespace EngineTextId

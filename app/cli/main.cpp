@@ -1,4 +1,5 @@
 #include "app/cli/CCliApp.h"
+#include "database/jet/NativePath.h"
 
 #include <QGuiApplication>
 
@@ -25,7 +26,9 @@ int main(int argc, char* argv[])
     // The reader's settings (print margins) are read from the reader's own place.
     QCoreApplication::setOrganizationName(QStringLiteral("TALU"));
     QCoreApplication::setApplicationName(QStringLiteral("Zettra Reader 2005"));
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // The arguments the toolkit left, with file names exactly as the system gave them.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(NativePath::Decode(QByteArray(argv[i])));
     return CCliApp().Run(arguments);
 }

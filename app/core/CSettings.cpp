@@ -1,5 +1,7 @@
 #include "app/core/CSettings.h"
 
+#include "database/jet/NativePath.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
@@ -305,7 +307,10 @@ QStringList CSettings::GetRecentFiles() const
 {
     QStringList files;
     for (int i = 1; i <= MaxRecentFiles; ++i) {
-        const QString strPath = GetString(RecentFileList, u"File%1"_s.arg(i));
+        // A name that is no UTF-8 is kept as its bytes (see SetRecentFiles).
+        const QVariant value = m_pSettings->value(Key(RecentFileList, u"File%1"_s.arg(i)));
+        const QString strPath =
+            value.typeId() == QMetaType::QByteArray ? NativePath::Decode(value.toByteArray()) : value.toString();
         if (!strPath.isEmpty())
             files.append(strPath);
     }
@@ -316,10 +321,12 @@ bool CSettings::SetRecentFiles(const QStringList& files)
 {
     for (int i = 1; i <= MaxRecentFiles; ++i) {
         const QString strKey = Key(RecentFileList, u"File%1"_s.arg(i));
-        if (i <= files.size())
+        if (i > files.size())
+            m_pSettings->remove(strKey);
+        else if (NativePath::IsPlain(files.at(i - 1)))
             m_pSettings->setValue(strKey, files.at(i - 1));
         else
-            m_pSettings->remove(strKey);
+            m_pSettings->setValue(strKey, NativePath::Encode(files.at(i - 1)));
     }
     return Flush();
 }

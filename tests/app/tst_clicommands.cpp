@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 class TestCliCommands : public QObject
@@ -76,7 +79,7 @@ class TestCliCommands : public QObject
     // The section of the README about this tool.
     static QString ReadmeSection()
     {
-        QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../../README.md"_s);
+        QFile file(QStringLiteral(ZETTRA_SOURCE_DIR "/README.md"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         const QString strReadme = QString::fromUtf8(file.readAll());
@@ -288,6 +291,33 @@ private slots:
         result = Run({u"tree"_s, strLocked}, u"Geheim"_s);
         QCOMPARE(result.nExit, 0);
         QCOMPARE(result.out, QByteArray("R [F] <R>\n"));
+    }
+
+    // A FIFO given as the database is refused at once; a file whose name is no UTF-8 opens. The name is
+    // made by the shell, since a QProcess would turn its bytes into replacement characters.
+    void fifoAndNamesThatAreNoUtf8()
+    {
+        const QByteArray baFifo = QFile::encodeName(m_dir.filePath(u"pipe.zdb"_s));
+        QCOMPARE(::mkfifo(baFifo.constData(), 0600), 0);
+        CResult result = Run({u"tree"_s, QFile::decodeName(baFifo)});
+        QCOMPARE(result.nExit, 2);
+        QVERIFY2(QString::fromUtf8(result.err).contains(u"keine gewöhnliche Datei"_s), result.err.constData());
+
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Wurzel"_s);
+        QVERIFY(db.Write(m_dir.filePath(u"K\u00e4rtchen-plain.zdb"_s)));
+        const QByteArray baLatin1 = QFile::encodeName(m_dir.path()) + "/K\xe4rtchen.zdb";
+        QCOMPARE(
+            ::rename(QFile::encodeName(m_dir.filePath(u"K\u00e4rtchen-plain.zdb"_s)).constData(), baLatin1.constData()),
+            0);
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(u"/bin/sh"_s,
+                      {u"-c"_s, u"exec \"$0\" tree \"$1/$(printf 'K\\344rtchen.zdb')\""_s, QStringLiteral(ZETTRA_CLI),
+                       m_dir.path()});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("Wurzel [F] <R>\n"));
     }
 
     // The dump shows the tables as they are, also those of a database the window refuses to load; only the

@@ -2,6 +2,7 @@
 // the values other programs of the family read (placement sides, margins, numbered lists).
 
 #include "app/core/CSettings.h"
+#include "database/jet/NativePath.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -149,6 +150,20 @@ private slots:
         QCOMPARE(settings.GetRecentFiles(), QStringList {u"/x.zdb"_s});
         QVERIFY(!settings.Contains(u"Recent File List"_s, u"File2"_s));
         QCOMPARE(settings.GetPhrases(), (QStringList {u"eins"_s, u"zwei"_s}));
+    }
+
+    void recentFilesKeepNamesThatAreNoUtf8()
+    {
+        const QString strFile = NewFile();
+        const QString strLatin1 = NativePath::Decode("/daten/K\xe4rtchen.zdb");
+        QVERIFY(CSettings(strFile).SetRecentFiles({strLatin1, u"/daten/Übersicht.zdb"_s}));
+        // Read back by a new object, from the file.
+        const QStringList files = CSettings(strFile).GetRecentFiles();
+        QCOMPARE(files, (QStringList {strLatin1, u"/daten/Übersicht.zdb"_s}));
+        QCOMPARE(NativePath::Encode(files[0]), QByteArray("/daten/K\xe4rtchen.zdb"));
+        // Names that are UTF-8 stay plain text in the file.
+        QSettings raw(strFile, QSettings::IniFormat);
+        QCOMPARE(raw.value(u"Recent File List/File2"_s).typeId(), QMetaType::QString);
     }
 
     void useFileRedirectsNewObjects()
