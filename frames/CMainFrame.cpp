@@ -2,6 +2,7 @@
 
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
+#include "database/jet/NativePath.h"
 #include "frames/CBanner.h"
 #include "frames/CChildFrame.h"
 #include "frames/CKeyLocks.h"
@@ -507,7 +508,12 @@ void CMainFrame::dropEvent(QDropEvent* pEvent)
 {
     QStringList paths;
     for (const QUrl& url : pEvent->mimeData()->urls()) {
-        if (url.isLocalFile())
+        if (!url.isLocalFile())
+            continue;
+        // The path's bytes as the file manager sent them, also where they are no UTF-8.
+        if (url.host().isEmpty() || url.host() == u"localhost"_s)
+            paths.append(NativePath::Decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
+        else
             paths.append(url.toLocalFile());
     }
     if (paths.isEmpty())

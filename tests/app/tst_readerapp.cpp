@@ -6,6 +6,7 @@
 #include "app/CZettraDocManager.h"
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
+#include "database/jet/NativePath.h"
 #include "frames/CChildFrame.h"
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
@@ -17,12 +18,16 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace CommandId;
@@ -186,14 +191,21 @@ private slots:
         CReaderApp app(Options());
         QVERIFY(app.InitInstance({}));
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(strA), QUrl::fromLocalFile(strB), QUrl(u"https://example.org/x.zdb"_s)});
+        // A name that is no UTF-8 comes percent-encoded, as file managers send it.
+        const QByteArray baLatin1 = QFile::encodeName(QFileInfo(strB).path()) + "/K\xe4rtchen.zdb";
+        QCOMPARE(::rename(QFile::encodeName(m_fixture.Database(u"k.zdb"_s)).constData(), baLatin1.constData()), 0);
+        QUrl latin1(u"file://"_s + QString::fromLatin1(baLatin1.toPercentEncoding("/")));
+        QVERIFY(latin1.isLocalFile());
+        data.setUrls(
+            {QUrl::fromLocalFile(strA), QUrl::fromLocalFile(strB), QUrl(u"https://example.org/x.zdb"_s), latin1});
         // A drop reaches only the window that accepted the drag's entering.
         QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(app.MainFrame(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(app.MainFrame(), &drop);
-        QCOMPARE(Titles(app), (QStringList {u"a.zdb"_s, u"b.zdb"_s}));
+        QCOMPARE(Titles(app), (QStringList {u"a.zdb"_s, u"b.zdb"_s, u"K\ufffdrtchen.zdb"_s}));
+        QCOMPARE(NativePath::Encode(app.DocManager()->Documents().last()->GetPathName()), baLatin1);
         QVERIFY(sinks.messages.isEmpty());
     }
 
