@@ -47,10 +47,8 @@ CFolder* CEntry::GetParent() const
     return dynamic_cast<CFolder*>(m_pDatabase->FindEntry(m_strFolderId));
 }
 
-qint32 CEntry::GetPosition() const
+qint32 CEntry::OtherPosition() const
 {
-    if (!m_pOtherPosition)
-        return m_nPosition;
     qint32 n = 0;
     return m_pOtherPosition->ToInt32(n) ? n : 0;
 }

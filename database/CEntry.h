@@ -36,7 +36,7 @@ public:
     CFolder* GetParent() const;
 
     // The position as a 32-bit integer for ordering; values that do not convert count as 0.
-    qint32 GetPosition() const;
+    qint32 GetPosition() const { return m_pOtherPosition ? OtherPosition() : m_nPosition; }
     // The position exactly as stored (NULL, a number of any type, or text).
     CDbVariant Position() const;
     // The name of who changed the entry last; empty when there is none.
@@ -51,6 +51,8 @@ public:
 
 private:
     static const QString NoName;
+
+    qint32 OtherPosition() const;
 
     const QString* m_pChangedBy;
     // A position that is NULL or a whole number of 32 bits is kept in place (its type and value); any

@@ -108,44 +108,53 @@ void AppendEscapedUtf8(QByteArray& out, const QString& str)
     const char16_t* p = reinterpret_cast<const char16_t*>(str.constData());
     const qsizetype n = str.size();
     const qsizetype nStart = out.size();
+    // At most three bytes per UTF-16 unit: an escape is two, a pair of surrogates four.
+    out.resize(nStart + 3 * n);
+    char* const pBegin = out.data() + nStart;
+    char* d = pBegin;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t ch = p[i];
         if (ch < 0x80) {
             switch (ch) {
             case u'\\':
-                out.append("\\\\", 2);
+                *d++ = '\\';
+                *d++ = '\\';
                 break;
             case u'\n':
-                out.append("\\n", 2);
+                *d++ = '\\';
+                *d++ = 'n';
                 break;
             case u'\r':
-                out.append("\\r", 2);
+                *d++ = '\\';
+                *d++ = 'r';
                 break;
             case u'\t':
-                out.append("\\t", 2);
+                *d++ = '\\';
+                *d++ = 't';
                 break;
             default:
-                out.append(char(ch));
+                *d++ = char(ch);
             }
         } else if (ch < 0x800) {
-            out.append(char(0xC0 | (ch >> 6)));
-            out.append(char(0x80 | (ch & 0x3F)));
+            *d++ = char(0xC0 | (ch >> 6));
+            *d++ = char(0x80 | (ch & 0x3F));
         } else if (!QChar::isSurrogate(ch)) {
-            out.append(char(0xE0 | (ch >> 12)));
-            out.append(char(0x80 | ((ch >> 6) & 0x3F)));
-            out.append(char(0x80 | (ch & 0x3F)));
+            *d++ = char(0xE0 | (ch >> 12));
+            *d++ = char(0x80 | ((ch >> 6) & 0x3F));
+            *d++ = char(0x80 | (ch & 0x3F));
         } else if (QChar::isHighSurrogate(ch) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
             const char32_t ucs = QChar::surrogateToUcs4(ch, p[++i]);
-            out.append(char(0xF0 | (ucs >> 18)));
-            out.append(char(0x80 | ((ucs >> 12) & 0x3F)));
-            out.append(char(0x80 | ((ucs >> 6) & 0x3F)));
-            out.append(char(0x80 | (ucs & 0x3F)));
+            *d++ = char(0xF0 | (ucs >> 18));
+            *d++ = char(0x80 | ((ucs >> 12) & 0x3F));
+            *d++ = char(0x80 | ((ucs >> 6) & 0x3F));
+            *d++ = char(0x80 | (ucs & 0x3F));
         } else {
             out.truncate(nStart);
             out += Escaped(str).toUtf8();
             return;
         }
     }
+    out.truncate(nStart + (d - pBegin));
 }
 
 void AppendTreeLine(QByteArray& out, const CEntry& entry, int nLevel)
@@ -342,11 +351,18 @@ int CCliApp::Tree(QStringList arguments)
         return nExit;
     if (!database.m_pRootFolder)
         return ExitOk;
+    // Written a buffer at a time: one buffer used again costs less than a growing copy of the whole tree.
+    constexpr qsizetype nBuffer = 1 << 20;
     QByteArray out;
-    out.reserve(qsizetype(database.m_mapEntries.size()) * 96);
+    out.reserve(nBuffer + 4096);
     AppendTreeLine(out, *database.m_pRootFolder, 0);
-    TreeWalk::ForEachDescendant(*database.m_pRootFolder, 1,
-                                [&out](CEntry& entry, int nDepth) { AppendTreeLine(out, entry, nDepth + 1); });
+    TreeWalk::ForEachDescendant(*database.m_pRootFolder, 1, [&out](CEntry& entry, int nDepth) {
+        AppendTreeLine(out, entry, nDepth + 1);
+        if (out.size() >= nBuffer) {
+            std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+            out.resize(0);
+        }
+    });
     WriteOut(out);
     return ExitOk;
 }
