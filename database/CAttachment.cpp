@@ -2,15 +2,17 @@
 
 using namespace Qt::StringLiterals;
 
+const QString CAttachment::NoName;
+
 CAttachment::CAttachment(CCardDatabase* pDatabase, QString strId, QString strEntryId, qint32 nPosition,
-                         QString strPathName, COleDateTime dtChangedAt, QString strChangedBy)
+                         QString strPathName, COleDateTime dtChangedAt, const QString* pChangedBy)
     : m_pDatabase(pDatabase)
     , m_strId(std::move(strId))
     , m_strEntryId(std::move(strEntryId))
-    , m_nPosition(nPosition)
     , m_strPathName(std::move(strPathName))
     , m_dtChangedAt(dtChangedAt)
-    , m_strChangedBy(std::move(strChangedBy))
+    , m_nPosition(nPosition)
+    , m_pChangedBy(pChangedBy)
 { }
 
 CAttachment::~CAttachment() = default;

@@ -10,9 +10,10 @@ class CCardDatabase;
 class CAttachment
 {
 public:
+    // pChangedBy is the name from the model's table of names, which outlives the attachment (null: no name).
     CAttachment(CCardDatabase* pDatabase, QString strId, QString strEntryId, qint32 nPosition, QString strPathName,
-                COleDateTime dtChangedAt, QString strChangedBy);
-    virtual ~CAttachment();
+                COleDateTime dtChangedAt, const QString* pChangedBy);
+    ~CAttachment();
     CAttachment(const CAttachment&) = delete;
     CAttachment& operator=(const CAttachment&) = delete;
 
@@ -26,11 +27,18 @@ public:
 
     static bool HasUrlForm(const QString& strPath);
 
+    // The name of who changed the attachment last; empty when there is none.
+    const QString& ChangedBy() const { return m_pChangedBy ? *m_pChangedBy : NoName; }
+
     CCardDatabase* m_pDatabase;
     QString m_strId;
     QString m_strEntryId;
-    qint32 m_nPosition;
     QString m_strPathName;
     COleDateTime m_dtChangedAt;
-    QString m_strChangedBy;
+    qint32 m_nPosition;
+
+private:
+    static const QString NoName;
+
+    const QString* m_pChangedBy;
 };

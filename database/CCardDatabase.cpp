@@ -7,6 +7,7 @@
 #include "database/CDbStatement.h"
 #include "database/CFolder.h"
 #include "database/CMessageBox.h"
+#include "database/CModelStore.h"
 #include "database/CPasswordPrompt.h"
 #include "database/CWaitCursor.h"
 #include "database/DatabaseErrorReport.h"
@@ -62,8 +63,9 @@ int SchemaMajorVersion(const QString& strVersion)
 
 } // namespace
 
-// A model read beside the current one. Whatever it holds when it goes is deleted: the old model after a
-// load swapped it out, the half-read new one after a load failed.
+// A model read beside the current one. Whatever it holds when it goes is destroyed: the old model after
+// a load swapped it out, the half-read new one after a load failed. The objects live in the store, which
+// frees their memory in blocks afterwards.
 struct CCardDatabase::CContents
 {
     CFolder* pRootFolder = nullptr;
@@ -71,15 +73,18 @@ struct CCardDatabase::CContents
     CIdHash<CAttachment> mapAttachments;
     QList<CEntry*> replacedEntries;
     QList<CAttachment*> replacedAttachments;
+    std::unique_ptr<CModelStore> pStore;
 
     ~CContents()
     {
         for (CEntry* pEntry : mapEntries)
-            delete pEntry;
+            pEntry->~CEntry();
         for (CAttachment* pAttachment : mapAttachments)
-            delete pAttachment;
-        qDeleteAll(replacedEntries);
-        qDeleteAll(replacedAttachments);
+            pAttachment->~CAttachment();
+        for (CEntry* pEntry : std::as_const(replacedEntries))
+            pEntry->~CEntry();
+        for (CAttachment* pAttachment : std::as_const(replacedAttachments))
+            pAttachment->~CAttachment();
     }
 };
 
@@ -101,6 +106,7 @@ void CCardDatabase::SwapContents(CContents& contents)
     m_mapAttachments.swap(contents.mapAttachments);
     m_replacedEntries.swap(contents.replacedEntries);
     m_replacedAttachments.swap(contents.replacedAttachments);
+    m_pStore.swap(contents.pStore);
 }
 
 void CCardDatabase::DeleteContents()
@@ -198,18 +204,12 @@ bool CCardDatabase::Load()
             throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
         // Values repeat: the folder and entry ids of links, the names of the editors. Sharing one copy of
         // each keeps the model small.
-        QSet<QString> names;
-        auto shared = [&names](const QString& str) {
-            if (str.isEmpty())
-                return str;
-            const auto it = names.constFind(str);
-            if (it != names.constEnd())
-                return *it;
-            names.insert(str);
-            return str;
-        };
-
         CContents fresh;
+        fresh.pStore = std::make_unique<CModelStore>();
+        CModelStore& store = *fresh.pStore;
+        // The folder ids as read, until they are linked; most then share the folder's own id. Being a store
+        // of their own, they go in a few blocks rather than leave holes all over the heap.
+        CModelStore scratch;
         CDbRecordset rs;
         rs.Open(u"Entries"_s, *m_pConnection, CDbRecordset::ECursorType::ForwardOnly,
                 CDbRecordset::ECommandType::Table);
@@ -233,21 +233,21 @@ bool CCardDatabase::Load()
                 const QString strTitle = fieldTitle.Value().ToTextOrThrow();
                 const QString strType = fieldType.Value().ToTextOrThrow();
                 const COleDateTime dtChangedAt = ReadDate(fieldChangedAt.Value());
-                const QString strFolderId = TextOrEmpty(folderId);
-                const QString strChangedBy = shared(TextOrEmpty(fieldChangedBy.Value()));
+                const QString strFolderId = scratch.Text(TextOrEmpty(folderId));
+                const QString* pChangedBy = store.Name(TextOrEmpty(fieldChangedBy.Value()));
                 const char16_t chType = strType.size() == 1 ? strType[0].unicode() : u'\0';
                 CEntry* pEntry = nullptr;
                 CFolder* pFolder = nullptr;
                 if (chType == u'C' || chType == u'c') {
-                    pEntry =
-                        new CCard(this, strId, strFolderId, fieldPosition.Value(), strTitle, dtChangedAt, strChangedBy);
+                    pEntry = store.Make<CCard>(this, store.Text(strId), strFolderId, fieldPosition.Value(),
+                                               store.Text(strTitle), dtChangedAt, pChangedBy);
                 } else if (chType == u'F' || chType == u'f') {
-                    pEntry = pFolder = new CFolder(this, strId, strFolderId, fieldPosition.Value(), strTitle,
-                                                   dtChangedAt, strChangedBy);
+                    pEntry = pFolder = store.Make<CFolder>(this, store.Text(strId), strFolderId, fieldPosition.Value(),
+                                                           store.Text(strTitle), dtChangedAt, pChangedBy);
                     folders.append(pFolder);
                 } else {
-                    pEntry = new CEntry(this, strId, strFolderId, fieldPosition.Value(), strTitle, dtChangedAt,
-                                        strChangedBy);
+                    pEntry = store.Make<CEntry>(this, store.Text(strId), strFolderId, fieldPosition.Value(),
+                                                store.Text(strTitle), dtChangedAt, pChangedBy);
                 }
                 loaded.append(pEntry);
                 if (CEntry* pOld = fresh.mapEntries.insert(pEntry))
@@ -274,6 +274,8 @@ bool CCardDatabase::Load()
             if (auto* pFolder = dynamic_cast<CFolder*>(fresh.mapEntries.value(pEntry->m_strFolderId))) {
                 pEntry->m_strFolderId = pFolder->m_strId; // share the text
                 pFolder->m_mapChildren.Insert(pEntry);
+            } else {
+                pEntry->m_strFolderId = store.Text(pEntry->m_strFolderId);
             }
         }
 
@@ -293,11 +295,10 @@ bool CCardDatabase::Load()
                 qint32 nPosition = 0;
                 fieldPosition.Value().ToInt32(nPosition);
                 CEntry* pEntry = fresh.mapEntries.value(strEntryId);
-                if (pEntry)
-                    strEntryId = pEntry->m_strId;
-                auto* pAttachment =
-                    new CAttachment(this, strId, strEntryId, nPosition, strPathName, ReadDate(fieldChangedAt.Value()),
-                                    shared(TextOrEmpty(fieldChangedBy.Value())));
+                strEntryId = pEntry ? pEntry->m_strId : store.Text(strEntryId);
+                auto* pAttachment = store.Make<CAttachment>(this, store.Text(strId), strEntryId, nPosition,
+                                                            store.Text(strPathName), ReadDate(fieldChangedAt.Value()),
+                                                            store.Name(TextOrEmpty(fieldChangedBy.Value())));
                 if (CAttachment* pOld = fresh.mapAttachments.insert(pAttachment))
                     fresh.replacedAttachments.append(pOld);
                 if (pEntry)

@@ -10,6 +10,7 @@
 
 class CDbConnection;
 class CFolder;
+class CModelStore;
 
 #include "database/CAttachment.h"
 #include "database/CEntry.h"
@@ -63,4 +64,6 @@ private:
     // pointing at them dangles.
     QList<CEntry*> m_replacedEntries;
     QList<CAttachment*> m_replacedAttachments;
+    // The memory of the entries, attachments and their texts.
+    std::unique_ptr<CModelStore> m_pStore;
 };

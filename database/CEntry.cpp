@@ -6,16 +6,27 @@
 
 using namespace Qt::StringLiterals;
 
-CEntry::CEntry(CCardDatabase* pDatabase, QString strId, QString strFolderId, CDbVariant varPosition, QString strTitle,
-               COleDateTime dtChangedAt, QString strChangedBy)
+const QString CEntry::NoName;
+
+CEntry::CEntry(CCardDatabase* pDatabase, QString strId, QString strFolderId, const CDbVariant& varPosition,
+               QString strTitle, COleDateTime dtChangedAt, const QString* pChangedBy)
     : m_pDatabase(pDatabase)
     , m_strId(std::move(strId))
     , m_strFolderId(std::move(strFolderId))
-    , m_varPosition(std::move(varPosition))
     , m_strTitle(std::move(strTitle))
     , m_dtChangedAt(dtChangedAt)
-    , m_strChangedBy(std::move(strChangedBy))
-{ }
+    , m_pChangedBy(pChangedBy)
+{
+    using EType = CDbVariant::EType;
+    const EType type = varPosition.Type();
+    const bool bWhole = type == EType::Byte || type == EType::Integer || type == EType::Long || type == EType::BigInt;
+    if (bWhole && varPosition.IntegerValue() == qint32(varPosition.IntegerValue())) {
+        m_nPosition = qint32(varPosition.IntegerValue());
+        m_positionType = type;
+    } else if (type != EType::Null) {
+        m_pOtherPosition = std::make_unique<CDbVariant>(varPosition);
+    }
+}
 
 CEntry::~CEntry() = default;
 
@@ -36,8 +47,17 @@ CFolder* CEntry::GetParent() const
     return dynamic_cast<CFolder*>(m_pDatabase->FindEntry(m_strFolderId));
 }
 
-qint32 CEntry::GetPosition() const
+qint32 CEntry::OtherPosition() const
 {
     qint32 n = 0;
-    return m_varPosition.ToInt32(n) ? n : 0;
+    return m_pOtherPosition->ToInt32(n) ? n : 0;
+}
+
+CDbVariant CEntry::Position() const
+{
+    if (m_pOtherPosition)
+        return *m_pOtherPosition;
+    if (m_positionType == CDbVariant::EType::Null)
+        return {};
+    return CDbVariant::FromInteger(m_positionType, m_nPosition);
 }

@@ -65,9 +65,9 @@ int CompareEntries(const CEntry& a, const CEntry& b, int nSortKey)
     case 7:
         return CompareDates(b, a);
     case 8:
-        return a.m_strChangedBy.compare(b.m_strChangedBy, Qt::CaseInsensitive);
+        return a.ChangedBy().compare(b.ChangedBy(), Qt::CaseInsensitive);
     case 9:
-        return b.m_strChangedBy.compare(a.m_strChangedBy, Qt::CaseInsensitive);
+        return b.ChangedBy().compare(a.ChangedBy(), Qt::CaseInsensitive);
     default:
         return 0;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "database/CFolder.h"
 #include "database/CompareEntries.h"
@@ -27,6 +27,48 @@ inline QList<CEntry*> SortedChildren(const CFolder& folder, int nSortKey)
     return children;
 }
 
+// The entries a walk has met: open addressing over a table of pointers. A walk over a whole database meets
+// every entry, and a node-based set would allocate as many nodes.
+class CSeenSet
+{
+public:
+    // True when the entry was not in the set before.
+    bool Insert(const CEntry* p)
+    {
+        if ((m_nCount + 1) * 2 > m_slots.size())
+            Grow();
+        for (std::size_t i = Home(p);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i] == p)
+                return false;
+            if (!m_slots[i]) {
+                m_slots[i] = p;
+                ++m_nCount;
+                return true;
+            }
+        }
+    }
+
+private:
+    std::size_t Home(const CEntry* p) const
+    {
+        const auto n = quint64(reinterpret_cast<quintptr>(p)) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(n >> 32) & (m_slots.size() - 1);
+    }
+    void Grow()
+    {
+        std::vector<const CEntry*> old(std::max<std::size_t>(64, m_slots.size() * 2), nullptr);
+        old.swap(m_slots);
+        m_nCount = 0;
+        for (const CEntry* p : old) {
+            if (p)
+                Insert(p);
+        }
+    }
+
+    std::vector<const CEntry*> m_slots;
+    std::size_t m_nCount = 0;
+};
+
 inline void ForEachDescendant(const CFolder& start, int nSortKey, const std::function<void(CEntry&, int)>& visit)
 {
     struct CFrame
@@ -34,7 +76,8 @@ inline void ForEachDescendant(const CFolder& start, int nSortKey, const std::fun
         QList<CEntry*> children;
         qsizetype nNext = 0;
     };
-    QSet<const CEntry*> seen {&start};
+    CSeenSet seen;
+    seen.Insert(&start);
     QList<CFrame> stack;
     stack.append({SortedChildren(start, nSortKey), 0});
     while (!stack.isEmpty()) {
@@ -44,9 +87,8 @@ inline void ForEachDescendant(const CFolder& start, int nSortKey, const std::fun
             continue;
         }
         CEntry* pEntry = frame.children[frame.nNext++];
-        if (seen.contains(pEntry))
+        if (!seen.Insert(pEntry))
             continue;
-        seen.insert(pEntry);
         visit(*pEntry, int(stack.size() - 1));
         if (const auto* pFolder = dynamic_cast<const CFolder*>(pEntry); pFolder && !pFolder->m_mapChildren.isEmpty())
             stack.append({SortedChildren(*pFolder, nSortKey), 0});

@@ -188,7 +188,7 @@ QVariant CFolderModel::data(const QModelIndex& index, int nRole) const
     case 1:
         return DisplayFormat::FormatChangedAt(*pChild, strText) ? strText : QString();
     case 2:
-        return pChild->m_strChangedBy;
+        return pChild->ChangedBy();
     case 3:
         return pChild->GetTypeName(strText) ? strText : QString();
     default:

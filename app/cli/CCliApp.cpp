@@ -92,20 +92,81 @@ QString Escaped(const QString& str)
     return strOut;
 }
 
-QString KindMark(const CEntry& entry)
+const char* KindMark(const CEntry& entry)
 {
     if (dynamic_cast<const CFolder*>(&entry))
-        return u" [F]"_s;
+        return " [F]";
     if (dynamic_cast<const CCard*>(&entry))
-        return u" [C]"_s;
-    return u" [?]"_s;
+        return " [C]";
+    return " [?]";
 }
 
-QByteArray TreeLine(const CEntry& entry, int nLevel)
+// Appends a field as Escaped(str).toUtf8() would, without the two temporary copies: the tree of a big
+// database is a hundred thousand lines. A lone surrogate is left to the toolkit's own encoder.
+void AppendEscapedUtf8(QByteArray& out, const QString& str)
 {
-    return (QString(2 * nLevel, u' ') + Escaped(entry.m_strTitle) + KindMark(entry)
-            + (entry.m_mapAttachments.isEmpty() ? QString() : u" @"_s) + u" <"_s + Escaped(entry.m_strId) + u">\n"_s)
-        .toUtf8();
+    const char16_t* p = reinterpret_cast<const char16_t*>(str.constData());
+    const qsizetype n = str.size();
+    const qsizetype nStart = out.size();
+    // At most three bytes per UTF-16 unit: an escape is two, a pair of surrogates four.
+    out.resize(nStart + 3 * n);
+    char* const pBegin = out.data() + nStart;
+    char* d = pBegin;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = p[i];
+        if (ch < 0x80) {
+            switch (ch) {
+            case u'\\':
+                *d++ = '\\';
+                *d++ = '\\';
+                break;
+            case u'\n':
+                *d++ = '\\';
+                *d++ = 'n';
+                break;
+            case u'\r':
+                *d++ = '\\';
+                *d++ = 'r';
+                break;
+            case u'\t':
+                *d++ = '\\';
+                *d++ = 't';
+                break;
+            default:
+                *d++ = char(ch);
+            }
+        } else if (ch < 0x800) {
+            *d++ = char(0xC0 | (ch >> 6));
+            *d++ = char(0x80 | (ch & 0x3F));
+        } else if (!QChar::isSurrogate(ch)) {
+            *d++ = char(0xE0 | (ch >> 12));
+            *d++ = char(0x80 | ((ch >> 6) & 0x3F));
+            *d++ = char(0x80 | (ch & 0x3F));
+        } else if (QChar::isHighSurrogate(ch) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            const char32_t ucs = QChar::surrogateToUcs4(ch, p[++i]);
+            *d++ = char(0xF0 | (ucs >> 18));
+            *d++ = char(0x80 | ((ucs >> 12) & 0x3F));
+            *d++ = char(0x80 | ((ucs >> 6) & 0x3F));
+            *d++ = char(0x80 | (ucs & 0x3F));
+        } else {
+            out.truncate(nStart);
+            out += Escaped(str).toUtf8();
+            return;
+        }
+    }
+    out.truncate(nStart + (d - pBegin));
+}
+
+void AppendTreeLine(QByteArray& out, const CEntry& entry, int nLevel)
+{
+    out.append(qsizetype(2 * nLevel), ' ');
+    AppendEscapedUtf8(out, entry.m_strTitle);
+    out += KindMark(entry);
+    if (!entry.m_mapAttachments.isEmpty())
+        out += " @";
+    out += " <";
+    AppendEscapedUtf8(out, entry.m_strId);
+    out += ">\n";
 }
 
 // The card of an id, or null after saying that the database has none.
@@ -225,6 +286,16 @@ int CCliApp::Run(const QStringList& argumentsIn)
     return (this->*m_pCommand->pHandler)(arguments);
 }
 
+CCliApp::CCliApp() = default;
+
+CCliApp::~CCliApp() = default;
+
+CCardDatabase& CCliApp::NewDatabase()
+{
+    m_pDatabase = std::make_unique<CCardDatabase>();
+    return *m_pDatabase;
+}
+
 int CCliApp::UsageError() const
 {
     PrintError(u"Usage: "_s + UsageLine(*m_pCommand));
@@ -256,7 +327,7 @@ int CCliApp::Dump(QStringList arguments)
     if (arguments.size() != 1)
         return UsageError();
     // The dump reads the tables as they are: no schema check, no tree.
-    CCardDatabase database;
+    CCardDatabase& database = NewDatabase();
     if (const int nExit = OpenDatabase(database, arguments[0], EOpen::ConnectionOnly); nExit != ExitOk)
         return nExit;
     try {
@@ -275,14 +346,23 @@ int CCliApp::Tree(QStringList arguments)
 {
     if (arguments.size() != 1)
         return UsageError();
-    CCardDatabase database;
+    CCardDatabase& database = NewDatabase();
     if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     if (!database.m_pRootFolder)
         return ExitOk;
-    QByteArray out = TreeLine(*database.m_pRootFolder, 0);
-    TreeWalk::ForEachDescendant(*database.m_pRootFolder, 1,
-                                [&out](CEntry& entry, int nDepth) { out += TreeLine(entry, nDepth + 1); });
+    // Written a buffer at a time: one buffer used again costs less than a growing copy of the whole tree.
+    constexpr qsizetype nBuffer = 1 << 20;
+    QByteArray out;
+    out.reserve(nBuffer + 4096);
+    AppendTreeLine(out, *database.m_pRootFolder, 0);
+    TreeWalk::ForEachDescendant(*database.m_pRootFolder, 1, [&out](CEntry& entry, int nDepth) {
+        AppendTreeLine(out, entry, nDepth + 1);
+        if (out.size() >= nBuffer) {
+            std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+            out.resize(0);
+        }
+    });
     WriteOut(out);
     return ExitOk;
 }
@@ -294,7 +374,7 @@ int CCliApp::Card(QStringList arguments)
     const bool bHtml = arguments.removeAll(u"--html"_s) > 0;
     if (arguments.size() != 2 || int(bRtf) + int(bText) + int(bHtml) != 1)
         return UsageError();
-    CCardDatabase database;
+    CCardDatabase& database = NewDatabase();
     if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     const CCard* pCard = FindCard(database, arguments[1]);
@@ -334,7 +414,7 @@ int CCliApp::Props(QStringList arguments)
 {
     if (arguments.size() != 1)
         return UsageError();
-    CCardDatabase database;
+    CCardDatabase& database = NewDatabase();
     if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     QByteArray out;
@@ -352,7 +432,7 @@ int CCliApp::Search(QStringList arguments)
     const bool bTitlesOnly = arguments.removeAll(u"--titles-only"_s) > 0;
     if (arguments.size() != 2)
         return UsageError();
-    CCardDatabase database;
+    CCardDatabase& database = NewDatabase();
     if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     CSearchParam param;
@@ -387,7 +467,7 @@ int CCliApp::Print(QStringList arguments)
     }
     if (arguments.size() != 2 || strOut.isEmpty())
         return UsageError();
-    CCardDatabase database;
+    CCardDatabase& database = NewDatabase();
     if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
         return nExit;
     const CCard* pCard = FindCard(database, arguments[1]);

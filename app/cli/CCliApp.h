@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <span>
 
 class CCardDatabase;
@@ -33,6 +34,11 @@ public:
         bool bEscapedLines = false;
     };
 
+    CCliApp();
+    ~CCliApp();
+    CCliApp(const CCliApp&) = delete;
+    CCliApp& operator=(const CCliApp&) = delete;
+
     static std::span<const CCommand> Commands();
     // "zettra-cli NAME SYNOPSIS [--password-file F]"
     static QString UsageLine(const CCommand& command);
@@ -44,6 +50,9 @@ private:
     enum class EOpen { Everything, ConnectionOnly };
 
     int UsageError() const;
+    // The database of the command. It stays open until the object goes, so that main() may leave the
+    // process without taking a big model apart object by object.
+    CCardDatabase& NewDatabase();
     int OpenDatabase(CCardDatabase& database, const QString& strPath, EOpen open = EOpen::Everything);
 
     int Dump(QStringList arguments);
@@ -56,4 +65,5 @@ private:
 
     const CCommand* m_pCommand = nullptr;
     QString m_strPasswordFile;
+    std::unique_ptr<CCardDatabase> m_pDatabase;
 };

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 // The tool's own messages go to standard error directly; the toolkit's notes about the environment
@@ -30,5 +31,11 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(NativePath::Decode(QByteArray(argv[i])));
-    return CCliApp().Run(arguments);
+    CCliApp cli;
+    const int nExit = cli.Run(arguments);
+    // Everything is written: leave without destroying the loaded model (a big database is more than a
+    // hundred thousand objects, whose teardown would cost as much as printing them) or the application.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(nExit);
 }

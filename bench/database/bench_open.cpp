@@ -1,5 +1,6 @@
 // Opening the benchmark database: from the file check to the loaded, linked tree, next to mdb-export of
-// Entries and Attachments in the same run; the reload; and the memory the loaded model adds.
+// Entries and Attachments in the same run; the reload; closing it again; and the memory the loaded model
+// adds.
 //
 // Usage: bench_open DATABASE [RUNS]
 
@@ -51,7 +52,12 @@ int main(int argc, char* argv[])
 
     // Memory first, in a fresh process state: what one loaded model adds.
     const qint64 nRssBefore = StatusKb("VmRSS:");
-    const qint64 nHeapBefore = qint64(mallinfo2().uordblks);
+    // Blocks above the allocator's mapping threshold are not part of uordblks: count them too.
+    auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    const qint64 nHeapBefore = heapInUse();
     qint64 nObjects = 0;
     {
         CCardDatabase database;
@@ -59,7 +65,7 @@ int main(int argc, char* argv[])
             return 2;
         nObjects = database.m_mapEntries.size() + database.m_mapAttachments.size();
         const qint64 nRssAfter = StatusKb("VmRSS:");
-        const qint64 nHeap = qint64(mallinfo2().uordblks) - nHeapBefore;
+        const qint64 nHeap = heapInUse() - nHeapBefore;
         const qint64 nPeak = StatusKb("VmHWM:");
         std::printf("Loaded model: %lld entries and attachments\n", qint64(nObjects));
         std::printf(
@@ -73,14 +79,19 @@ int main(int argc, char* argv[])
         std::printf("  reload %.1f ms\n", dReload);
     }
 
-    // Only the opening is timed; letting go of the model afterwards is not part of it.
+    // The opening and the closing are timed apart: from the file check to the linked tree, and from the
+    // loaded model to none (the window closing the database, or opening another).
     double dOpen = 1e300;
+    double dClose = 1e300;
     for (int i = 0; i < nRuns; ++i) {
         auto pDatabase = std::make_unique<CCardDatabase>();
         QElapsedTimer timer;
         timer.start();
         pDatabase->Open(strPath);
         dOpen = std::min(dOpen, timer.nsecsElapsed() / 1e6);
+        timer.start();
+        pDatabase.reset();
+        dClose = std::min(dClose, timer.nsecsElapsed() / 1e6);
     }
     const double dMdb = BestOf(nRuns, [&] {
         MdbExport(strPath, u"Entries"_s);
@@ -88,5 +99,6 @@ int main(int argc, char* argv[])
     });
     std::printf("Open (file check to linked tree): %.1f ms; mdb-export Entries+Attachments %.1f ms; ratio %.3f\n",
                 dOpen, dMdb, dOpen / dMdb);
+    std::printf("Close (destroying the loaded database): %.1f ms (goal <= 50 ms)\n", dClose);
     return 0;
 }

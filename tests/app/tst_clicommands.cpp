@@ -79,7 +79,8 @@ class TestCliCommands : public QObject
     // The section of the README about this tool.
     static QString ReadmeSection()
     {
-        QFile file(QStringLiteral(ZETTRA_SOURCE_DIR "/README.md"));
+        // Named by the build: a compiler cache may spell __FILE__ relative to a directory of its own.
+        QFile file(QStringLiteral(ZETTRA_README));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         const QString strReadme = QString::fromUtf8(file.readAll());
@@ -132,6 +133,14 @@ private slots:
         QTest::newRow("line break at the end") << u"Titel\n"_s << u"k"_s << u"  Titel\\n [C] <k>"_s;
         QTest::newRow("id with a tab") << u"Karte"_s << u"k\t1"_s << u"  Karte [C] <k\\t1>"_s;
         QTest::newRow("nothing to escape") << u"Müller & Söhne"_s << u"k"_s << u"  Müller & Söhne [C] <k>"_s;
+        QTest::newRow("three-byte character") << u"Preis 5 €\t"_s << u"k€"_s << u"  Preis 5 €\\t [C] <k€>"_s;
+        QTest::newRow("outside the basic plane")
+            << u"Notiz \U0001F4CE\n"_s << u"k"_s << u"  Notiz \U0001F4CE\\n [C] <k>"_s;
+        // Not UTF-16 at all: written as the toolkit's UTF-8 encoder writes it.
+        const QString strLone = u"Rest "_s + QChar(0xD83D) + u"\\"_s;
+        QTest::newRow("lone surrogate") << strLone << u"k"_s
+                                        << QString::fromUtf8(
+                                               (u"  Rest "_s + QChar(0xD83D) + u"\\\\ [C] <k>"_s).toUtf8());
     }
 
     void treeEscapes()

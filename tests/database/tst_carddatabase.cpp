@@ -332,11 +332,70 @@ private slots:
         QVERIFY(database.Open(Write(db)));
         const CEntry* pA = database.FindEntry(u"a"_s);
         QVERIFY(pA->m_dtChangedAt.IsValid());
-        QCOMPARE(pA->m_varPosition.Type(), CDbVariant::EType::Text);
+        QCOMPARE(pA->Position().Type(), CDbVariant::EType::Text);
         QCOMPARE(pA->GetPosition(), 12);
         QCOMPARE(database.FindEntry(u"b"_s)->GetPosition(), 0);
         QVERIFY(!database.FindEntry(u"b"_s)->m_dtChangedAt.IsValid());
-        QVERIFY(database.FindEntry(u"c"_s)->m_varPosition.IsNull());
+        QVERIFY(database.FindEntry(u"c"_s)->Position().IsNull());
+    }
+
+    // Whole numbers of 32 bits are kept in the entry itself: Position() must give back the stored value.
+    void integerPositionsAsStored_data()
+    {
+        QTest::addColumn<QVariant>("position");
+        QTest::newRow("zero") << QVariant(0);
+        QTest::newRow("negative") << QVariant(-7);
+        QTest::newRow("largest") << QVariant(std::numeric_limits<qint32>::max());
+        QTest::newRow("smallest") << QVariant(std::numeric_limits<qint32>::min());
+        QTest::newRow("NULL") << QVariant();
+    }
+
+    void integerPositionsAsStored()
+    {
+        QFETCH(QVariant, position);
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Root"_s).Entry({u"a"_s, u"R"_s, position, u"A"_s, u"C"_s, {}, u"x"_s});
+        CCardDatabase database;
+        QVERIFY(database.Open(Write(db)));
+        const CEntry* pA = database.FindEntry(u"a"_s);
+        const CDbVariant expected =
+            position.isNull() ? CDbVariant() : CDbVariant::FromInteger(CDbVariant::EType::Long, position.toInt());
+        QVERIFY(pA->Position() == expected);
+        QCOMPARE(pA->GetPosition(), position.toInt());
+    }
+
+    // The model's texts share blocks of memory; to everyone else they must behave as texts of their own:
+    // copies outlive the database, changing a copy leaves the model alone, and the data ends in a zero.
+    void modelTextsAreOrdinaryStrings()
+    {
+        auto pDatabase = std::make_unique<CCardDatabase>();
+        QVERIFY(pDatabase->Open(Write(SmallTree().Attachment({u"att"_s, u"a1"_s, 1, u"datei.txt"_s, {}, u"x"_s}))));
+        const CEntry* pA1 = pDatabase->FindEntry(u"a1"_s);
+        const CEntry* pA2 = pDatabase->FindEntry(u"a2"_s);
+        QVERIFY(pA1 && pA2);
+        for (const QString* pText : {&pA1->m_strId, &pA1->m_strTitle, &pA2->m_strId, &pA2->m_strFolderId}) {
+            QCOMPARE(qsizetype(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(pText->utf16()))),
+                     pText->size());
+        }
+        QString strId = pA1->m_strId;
+        strId.append(u"-geändert"_s);
+        QString strTitle = pA1->m_strTitle;
+        strTitle[0] = u'X';
+        QCOMPARE(pA1->m_strId, u"a1"_s);
+        QCOMPARE(pA1->m_strTitle, u"Eins"_s);
+        QCOMPARE(pA2->m_strId, u"a2"_s);
+        QCOMPARE(pA2->m_strTitle, u"Zwei"_s);
+        QCOMPARE(pDatabase->FindEntry(u"a1"_s), pA1);
+
+        const QString strKeptId = pA2->m_strId;
+        const QString strKeptPath = pDatabase->FindAttachment(u"att"_s)->m_strPathName;
+        const QString strKeptName = pDatabase->FindAttachment(u"att"_s)->ChangedBy();
+        pDatabase.reset();
+        QCOMPARE(strKeptId, u"a2"_s);
+        QCOMPARE(strKeptPath, u"datei.txt"_s);
+        QCOMPARE(strKeptName, u"x"_s);
+        QCOMPARE(strId, u"a1-geändert"_s);
+        QCOMPARE(strTitle, u"Xins"_s);
     }
 
     void openChecksTheFile()

@@ -1,13 +1,16 @@
 // The id index: inserting, replacing and removing in any order must leave exactly what a plain map
-// holds, probe runs that wrap around the table's end included.
+// holds, probe runs that wrap around the table's end included. The per-entry map likewise, before and
+// after it is finished, with ids inserted again after finishing.
 
 #include "database/CIdHash.h"
+#include "database/CIdMap.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <deque>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +64,61 @@ private slots:
             }
         }
         QCOMPARE(index.remove(u"never"_s), nullptr);
+    }
+
+    void smallMapMatchesAPlainMap_data()
+    {
+        QTest::addColumn<int>("nKeys");
+        QTest::addColumn<int>("nInserts");
+        QTest::newRow("empty") << 4 << 0;
+        QTest::newRow("one") << 4 << 1;
+        QTest::newRow("two, maybe the same id") << 2 << 2;
+        QTest::newRow("repeated ids") << 5 << 40;
+        QTest::newRow("many") << 500 << 700;
+    }
+
+    void smallMapMatchesAPlainMap()
+    {
+        QFETCH(int, nKeys);
+        QFETCH(int, nInserts);
+        QRandomGenerator random(uint(nKeys * 1000 + nInserts));
+        std::deque<CItem> store;
+        CIdMap<CItem> map;
+        std::map<QString, CItem*> reference;
+        auto compare = [&] {
+            QCOMPARE(map.size(), qsizetype(reference.size()));
+            QCOMPARE(map.isEmpty(), reference.empty());
+            for (int i = 0; i <= nKeys; ++i) {
+                const QString strKey = u"id-%1"_s.arg(i);
+                const auto it = reference.find(strKey);
+                QCOMPARE(map.Find(strKey), it == reference.end() ? nullptr : it->second);
+            }
+            QList<CItem*> expected;
+            for (const auto& [strId, pItem] : reference)
+                expected.append(pItem);
+            QList<CItem*> values = map.values();
+            std::sort(values.begin(), values.end());
+            std::sort(expected.begin(), expected.end());
+            QCOMPARE(values, expected);
+        };
+        // Twice: fill and finish, then insert again (replacing and adding) and finish once more.
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            for (int i = 0; i < nInserts; ++i) {
+                const QString strId = u"id-%1"_s.arg(random.bounded(nKeys));
+                CItem* pItem = &store.emplace_back(CItem {strId});
+                map.Insert(pItem);
+                reference[strId] = pItem;
+                if (i % 97 == 0)
+                    QCOMPARE(map.Find(strId), pItem); // unfinished: the last insert wins
+            }
+            map.Finish();
+            if (nRound == 0)
+                compare(); // only the distinct ids remain after finishing
+        }
+        CIdMap<CItem> moved(std::move(map));
+        QVERIFY(map.isEmpty());
+        std::swap(map, moved);
+        compare();
     }
 };
 

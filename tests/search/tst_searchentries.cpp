@@ -380,7 +380,7 @@ private slots:
         CEntryArray entries;
         for (const QString& strTitle : titles) {
             owned.push_back(std::make_unique<CEntry>(nullptr, strTitle, QString(), CDbVariant(), strTitle,
-                                                     COleDateTime(), QString()));
+                                                     COleDateTime(), nullptr));
             entries.append(owned.back().get());
         }
         entries.SortByTitle();
@@ -398,7 +398,7 @@ private slots:
             const QString strTitle =
                 prefixes[random.bounded(int(prefixes.size()))] + QString::number(random.bounded(300));
             owned.push_back(std::make_unique<CEntry>(nullptr, QString::number(i), QString(), CDbVariant(), strTitle,
-                                                     COleDateTime(), QString()));
+                                                     COleDateTime(), nullptr));
             entries.append(owned.back().get());
         }
         const CEntryArray before = entries;
