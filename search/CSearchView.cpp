@@ -279,7 +279,9 @@ void CSearchView::BeginSearch()
     m_pRun = std::make_unique<CSearchRun>(*pDocument->GetCardDatabase(),
                                           CSearchParam::SplitPhrase(m_pPhraseBox->lineEdit()->text()),
                                           m_pTitlesOnly->isChecked());
-    // The titles are searched in the first slice, so a search of titles only is done at once.
+    // A search of titles only is quick enough to be done at once.
+    if (m_pTitlesOnly->isChecked())
+        m_pRun->Step(QDeadlineTimer::Forever);
     RunSlice();
 }
 

@@ -16,8 +16,10 @@ class CJetLike;
 class CTitleMatcher;
 
 // One search (see SearchEntries) done a step at a time, so that the interface can go on between the
-// steps: the titles in the first step, then the card texts a row at a time until the step's time is up.
-// Dropping the object cuts the search short; it then delivers nothing.
+// steps. The work comes in pieces, and a step does pieces until its time is up: the pass over the titles
+// with the sorting of the title groups, opening the card table, each card row, and at the end the merging
+// of the text hits, which each step sorts for the rows it read. Dropping the object cuts the search short;
+// it then delivers nothing.
 //
 // The database's entries must stay as they are while the search runs: drop it when the database reloads
 // or closes. The file is read only inside Step, on the thread that owns the database.
@@ -36,7 +38,7 @@ public:
     void SetWaitCursor(bool bShow) { m_bWaitCursor = bShow; }
 
     // Goes on until the search is done, the deadline has passed or nMaxCards card rows were read in this
-    // step, whichever comes first; every step reads at least one row, so that the search always moves
+    // step, whichever comes first; every step does at least one piece, so that the search always moves
     // on. A failure of the database is reported (location codes "#0131", "#0059") and ends the search
     // as Failed, without results.
     EState Step(QDeadlineTimer deadline, qsizetype nMaxCards = std::numeric_limits<qsizetype>::max());
@@ -56,9 +58,14 @@ public:
     static qint64 CardsReadCount();
 
 private:
+    enum class EPhase { Titles, OpenCards, ReadCards, MergeHits };
+
     void SearchTitles();
+    void OpenCards();
     // Reads card rows until the end of the table (true) or until the step is over (false).
-    bool SearchCardTexts(QDeadlineTimer deadline, qsizetype nMaxCards);
+    bool ReadCards(QDeadlineTimer deadline, qsizetype nMaxCards);
+    // Merges two sorted runs of text hits at a time until one is left (true) or the time is up (false).
+    bool MergeHits(QDeadlineTimer deadline);
     void Finish();
     void Fail();
 
@@ -67,12 +74,15 @@ private:
     const bool m_bTitlesOnly;
     bool m_bWaitCursor = false;
     EState m_state = EState::Running;
-    bool m_bTitlesDone = false;
+    EPhase m_phase = EPhase::Titles;
 
     std::unique_ptr<CTitleMatcher> m_pTitles;
     // The four rank groups while the search runs.
     CEntryArray m_groups[4];
     QSet<const CEntry*> m_textHits;
+    // Where the sorted runs of the text hits begin, and where the next merge pass stands among them.
+    std::vector<qsizetype> m_runs;
+    std::size_t m_nMergeAt = 0;
     std::unique_ptr<CDbRecordset> m_pCards;
     // The statement's patterns, one per term, tested against each card's plain text.
     std::vector<std::unique_ptr<CJetLike>> m_patterns;

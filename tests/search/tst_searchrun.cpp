@@ -122,17 +122,26 @@ private slots:
         QCOMPARE(CSearchRun::EndedCount(), nEnded + 1);
     }
 
-    // A step whose time is up before it begins still reads one row, so that the search ends.
+    // A step whose time is up before it begins still does one piece (one row of the card texts at
+    // most), so that the search ends, with the hits of one call however many runs it merges.
     void expiredStepsStillMoveOn()
     {
-        CSearchRun run(m_database, {u"anna"_s}, false);
+        CSearchParam param;
+        param.m_lstTerms = {u"anna"_s, u"Notiz"_s};
+        param.m_bTitlesOnly = false;
+        QVERIFY(SearchEntries(m_database, param));
+        CSearchRun run(m_database, param.m_lstTerms, false);
+        int nSteps = 0;
         qsizetype nRead = 0;
         while (run.Step(QDeadlineTimer(0)) == CSearchRun::EState::Running) {
-            QCOMPARE(run.CardsRead(), ++nRead);
-            QVERIFY(nRead <= CardRows);
+            QVERIFY(run.CardsRead() - nRead <= 1);
+            nRead = run.CardsRead();
+            QVERIFY(++nSteps < 3 * CardRows);
         }
         QCOMPARE(run.State(), CSearchRun::EState::Done);
         QCOMPARE(run.CardsRead(), CardRows);
+        QCOMPARE(Titles(run.Results()), Titles(param.m_arrResults));
+        QVERIFY(run.Results().size() > CardCount / 2);
     }
 
     void failureInALaterStepIsReportedOnce()
