@@ -30,6 +30,9 @@ qint64 s_nCardsRead = 0;
 constexpr int CardIdField = 0;
 constexpr int PlainTextField = 1;
 
+// Hits merged in about a millisecond.
+constexpr qsizetype LargeMerge = 8192;
+
 // The order of CEntryArray::SortByTitle: titles folded unit by unit, compared in code-unit order.
 bool TitleLess(const CEntry* pA, const CEntry* pB)
 {
@@ -89,8 +92,9 @@ CSearchRun::EState CSearchRun::Step(QDeadlineTimer deadline, qsizetype nMaxCards
                 m_phase = EPhase::MergeHits;
                 break;
             case EPhase::MergeHits:
-                if (MergeHits(deadline))
-                    Finish();
+                if (!MergeHits(deadline, !bFirst))
+                    return m_state;
+                Finish();
                 break;
             }
         }
@@ -186,20 +190,24 @@ bool CSearchRun::ReadCards(QDeadlineTimer deadline, qsizetype nMaxCards)
     return true;
 }
 
-bool CSearchRun::MergeHits(QDeadlineTimer deadline)
+bool CSearchRun::MergeHits(QDeadlineTimer deadline, bool bStepBegun)
 {
     // In passes over the runs, each merging neighbours, so that every hit takes part in few merges.
     CEntry** pHits = m_groups[3].data();
     const qsizetype nHits = m_groups[3].size();
-    for (bool bFirst = true; m_runs.size() > 1; bFirst = false) {
+    for (bool bFirst = !bStepBegun; m_runs.size() > 1; bFirst = false) {
         if (!bFirst && deadline.hasExpired())
             return false;
         if (m_nMergeAt + 1 >= m_runs.size()) {
             m_nMergeAt = 0;
             continue;
         }
+        const qsizetype nBegin = m_runs[m_nMergeAt];
         const qsizetype nEnd = m_nMergeAt + 2 < m_runs.size() ? m_runs[m_nMergeAt + 2] : nHits;
-        std::inplace_merge(pHits + m_runs[m_nMergeAt], pHits + m_runs[m_nMergeAt + 1], pHits + nEnd, TitleLess);
+        // A large merge takes a step of its own, rather than add its time to what the step did before.
+        if (!bFirst && nEnd - nBegin > LargeMerge)
+            return false;
+        std::inplace_merge(pHits + nBegin, pHits + m_runs[m_nMergeAt + 1], pHits + nEnd, TitleLess);
         m_runs.erase(m_runs.begin() + qsizetype(m_nMergeAt) + 1);
         ++m_nMergeAt;
     }

@@ -64,8 +64,9 @@ private:
     void OpenCards();
     // Reads card rows until the end of the table (true) or until the step is over (false).
     bool ReadCards(QDeadlineTimer deadline, qsizetype nMaxCards);
-    // Merges two sorted runs of text hits at a time until one is left (true) or the time is up (false).
-    bool MergeHits(QDeadlineTimer deadline);
+    // Merges two sorted runs of text hits at a time until one is left (true) or the step is over (false);
+    // bStepBegun tells that the step did other pieces before.
+    bool MergeHits(QDeadlineTimer deadline, bool bStepBegun);
     void Finish();
     void Fail();
 
