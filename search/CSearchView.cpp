@@ -298,6 +298,7 @@ void CSearchView::RunSlice()
     // replaces this one.
     const QPointer<CSearchView> pThis(this);
     std::unique_ptr<CSearchRun> pRun = std::move(m_pRun);
+    const bool bWasRunning = pRun->State() == CSearchRun::EState::Running;
     const CSearchRun::EState state = pRun->Step(QDeadlineTimer(SliceTime), m_nSliceCards);
     if (!pThis || m_pRun)
         return;
@@ -307,7 +308,13 @@ void CSearchView::RunSlice()
         m_pSliceTimer->start();
         break;
     case CSearchRun::EState::Done:
-        ShowHits(pRun->Results());
+        // Listing many hits takes about as long as a slice: the list comes in a slice of its own.
+        if (bWasRunning) {
+            m_pRun = std::move(pRun);
+            m_pSliceTimer->start();
+        } else {
+            ShowHits(pRun->Results());
+        }
         break;
     case CSearchRun::EState::Failed:
         break;
