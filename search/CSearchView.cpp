@@ -9,6 +9,7 @@
 #include "resources/CStringTable.h"
 #include "search/CSearchResultModel.h"
 #include "search/core/CSearchParam.h"
+#include "search/core/CSearchRun.h"
 #include "search/core/SearchEntries.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -42,10 +44,23 @@ CSearchView::CSearchView(CReaderDoc* pDocument, QWidget* pParent)
     setAutoFillBackground(true);
     CreateControls();
     setFocusProxy(m_pPhraseBox);
+
+    m_pTypingTimer = new QTimer(this);
+    m_pTypingTimer->setSingleShot(true);
+    m_pTypingTimer->setInterval(TypingPause);
+    connect(m_pTypingTimer, &QTimer::timeout, this, &CSearchView::BeginSearch);
+    m_pSliceTimer = new QTimer(this);
+    m_pSliceTimer->setSingleShot(true);
+    m_pSliceTimer->setInterval(0);
+    connect(m_pSliceTimer, &QTimer::timeout, this, &CSearchView::RunSlice);
+    // A closed document has let go of its database, which a running search reads.
+    if (pDocument)
+        connect(pDocument, &CDocument::Closed, this, &CSearchView::StopSearch);
 }
 
 CSearchView::~CSearchView()
 {
+    StopSearch();
     // The controls go after this object is gone; the focus leaving the phrase box on the way makes the
     // box report a choice, which must not reach a half-destroyed view.
     for (QObject* pChild : findChildren<QObject*>()) {
@@ -226,15 +241,16 @@ void CSearchView::OnUpdate(IDocumentView* pSender, qint64 lHint, QObject* pHint)
     m_pResultList->setUpdatesEnabled(false);
     m_pModel->Update();
     m_pResultList->setUpdatesEnabled(true);
+    // A running search holds entries of the model that was just replaced: it starts again on the new one.
+    if (m_pRun)
+        BeginSearch();
 }
 
 void CSearchView::StartSearch()
 {
+    StopSearch();
     CSearchParam param;
-    QLineEdit* pEdit = m_pPhraseBox->lineEdit();
-    const QString strPhrase = pEdit->text();
-    const int nStart = pEdit->hasSelectedText() ? pEdit->selectionStart() : pEdit->cursorPosition();
-    const int nEnd = pEdit->hasSelectedText() ? pEdit->selectionEnd() : nStart;
+    const QString strPhrase = m_pPhraseBox->lineEdit()->text();
     const bool bIncremental = m_pIncremental->isChecked();
     if (!bIncremental)
         UpdatePhraseHistory(strPhrase);
@@ -242,23 +258,97 @@ void CSearchView::StartSearch()
     param.m_bTitlesOnly = m_pTitlesOnly->isChecked();
 
     CReaderDoc* pDocument = GetDocument();
-    if (pDocument && pDocument->GetCardDatabase() && SearchEntries(*pDocument->GetCardDatabase(), param)) {
-        m_pResultList->setUpdatesEnabled(false);
-        m_pModel->SetHits(param.m_arrResults);
-        m_pResultList->setUpdatesEnabled(true);
-        QString strCount;
-        if (CNumberFormat().Format(quint64(m_pModel->rowCount()), strCount))
-            SetStatusText(CStringTable::LoadString(124).arg(strCount));
-    }
+    if (pDocument && pDocument->GetCardDatabase() && SearchEntries(*pDocument->GetCardDatabase(), param))
+        ShowHits(param.m_arrResults);
 
-    if (bIncremental) {
-        m_pPhraseBox->setFocus(Qt::OtherFocusReason);
-        // The end of the old selection is the anchor, its start the caret, as typing left them.
-        if (nStart == nEnd)
-            pEdit->setCursorPosition(nStart);
-        else
-            pEdit->setSelection(nEnd, nStart - nEnd);
+    if (bIncremental)
+        ReturnToPhrase();
+}
+
+bool CSearchView::IsSearchPending() const
+{
+    return m_pRun || m_pTypingTimer->isActive();
+}
+
+void CSearchView::BeginSearch()
+{
+    StopSearch();
+    CReaderDoc* pDocument = GetDocument();
+    if (!pDocument || !pDocument->GetCardDatabase())
+        return;
+    m_pRun = std::make_unique<CSearchRun>(*pDocument->GetCardDatabase(),
+                                          CSearchParam::SplitPhrase(m_pPhraseBox->lineEdit()->text()),
+                                          m_pTitlesOnly->isChecked());
+    // A search of titles only is quick enough to be done at once.
+    if (m_pTitlesOnly->isChecked())
+        m_pRun->Step(QDeadlineTimer::Forever);
+    RunSlice();
+}
+
+void CSearchView::RunSlice()
+{
+    if (!m_pRun)
+        return;
+    CReaderDoc* pDocument = GetDocument();
+    if (!pDocument || pDocument->GetCardDatabase() != &m_pRun->Database()) {
+        StopSearch();
+        return;
     }
+    // Held apart while it runs: a failure report waits in a message box, and a search begun meanwhile
+    // replaces this one.
+    const QPointer<CSearchView> pThis(this);
+    std::unique_ptr<CSearchRun> pRun = std::move(m_pRun);
+    const bool bWasRunning = pRun->State() == CSearchRun::EState::Running;
+    const CSearchRun::EState state = pRun->Step(QDeadlineTimer(SliceTime), m_nSliceCards);
+    if (!pThis || m_pRun)
+        return;
+    switch (state) {
+    case CSearchRun::EState::Running:
+        m_pRun = std::move(pRun);
+        m_pSliceTimer->start();
+        break;
+    case CSearchRun::EState::Done:
+        // Listing many hits takes about as long as a slice: the list comes in a slice of its own.
+        if (bWasRunning) {
+            m_pRun = std::move(pRun);
+            m_pSliceTimer->start();
+        } else {
+            ShowHits(pRun->Results());
+        }
+        break;
+    case CSearchRun::EState::Failed:
+        break;
+    }
+}
+
+void CSearchView::StopSearch()
+{
+    m_pTypingTimer->stop();
+    m_pSliceTimer->stop();
+    m_pRun.reset();
+}
+
+void CSearchView::ShowHits(const QList<CEntry*>& hits)
+{
+    m_pResultList->setUpdatesEnabled(false);
+    m_pModel->SetHits(hits);
+    m_pResultList->setUpdatesEnabled(true);
+    QString strCount;
+    if (CNumberFormat().Format(quint64(m_pModel->rowCount()), strCount))
+        SetStatusText(CStringTable::LoadString(124).arg(strCount));
+}
+
+void CSearchView::ReturnToPhrase()
+{
+    QLineEdit* pEdit = m_pPhraseBox->lineEdit();
+    const int nStart = pEdit->hasSelectedText() ? pEdit->selectionStart() : pEdit->cursorPosition();
+    const int nEnd = pEdit->hasSelectedText() ? pEdit->selectionEnd() : nStart;
+    m_pPhraseBox->setFocus(Qt::OtherFocusReason);
+    // The end of the old selection is the anchor, its start the caret, as typing left them.
+    if (nStart == nEnd)
+        pEdit->setCursorPosition(nStart);
+    else
+        pEdit->setSelection(nEnd, nStart - nEnd);
 }
 
 void CSearchView::UpdatePhraseHistory(const QString& strPhrase)
@@ -353,13 +443,17 @@ void CSearchView::OnPhraseEdited()
 {
     if (!m_bDeleting)
         CompletePhrase();
-    OnPhraseChanged();
+    if (!m_pIncremental->isChecked())
+        return;
+    // Every key drops the search of the phrase before it; the next begins once typing pauses.
+    StopSearch();
+    m_pTypingTimer->start();
 }
 
 void CSearchView::OnPhraseChanged()
 {
     if (m_pIncremental->isChecked())
-        StartSearch();
+        BeginSearch();
 }
 
 void CSearchView::OnPhraseChosen()
@@ -393,15 +487,21 @@ void CSearchView::OnIncrementalClicked(bool bChecked)
 {
     CSettings().SetIncremental(bChecked);
     m_pStartButton->setEnabled(!bChecked);
-    if (bChecked)
-        StartSearch();
+    if (bChecked) {
+        ReturnToPhrase();
+        BeginSearch();
+    } else {
+        StopSearch();
+    }
 }
 
 void CSearchView::OnTitlesOnlyClicked(bool bChecked)
 {
     CSettings().SetTitlesOnly(bChecked);
-    if (m_pIncremental->isChecked())
-        StartSearch();
+    if (m_pIncremental->isChecked()) {
+        ReturnToPhrase();
+        BeginSearch();
+    }
 }
 
 void CSearchView::CheckPick()

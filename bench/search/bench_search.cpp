@@ -1,6 +1,9 @@
 // The search on the benchmark database: titles only for one term, and titles with card texts for two
 // terms, next to mdb-export of Cards piped into grep -i -c for the term, in the same run. The other term
 // of the full search occurs in no text and comes first, so that every text is read to its end once.
+// Then the incremental search: the full search a slice at a time, and the search pane getting TERM key by
+// key, with the longest time its event loop could not serve the keys, and the time from the last key to
+// the list (run it with QT_QPA_PLATFORM=offscreen where there is no display).
 //
 // Usage: bench_search DATABASE [RUNS] [TERM] [MISSING TERM]
 
@@ -9,6 +12,12 @@
 #include "search/core/CSearchParam.h"
 #include "search/core/SearchEntries.h"
 
+#ifdef ZETTRA_BENCH_PANE
+#include "bench/search/IncrementalBench.h"
+#include "search/CSearchView.h"
+
+#include <QApplication>
+#endif
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -38,7 +47,11 @@ using BenchUtil::BestOf;
 
 int main(int argc, char* argv[])
 {
+#ifdef ZETTRA_BENCH_PANE
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "Usage: bench_search DATABASE [RUNS] [TERM] [MISSING TERM]\n");
@@ -82,5 +95,14 @@ int main(int argc, char* argv[])
     std::printf("mdb-export Cards | grep -i -c '%s': %s lines, %.1f ms\n", strTerm.toUtf8().constData(),
                 count.constData(), dPeer);
     std::printf("  ratio %.2f (goal: at most 0.5)\n", dFull / dPeer);
+
+#ifdef ZETTRA_BENCH_PANE
+    // In one step, for what the slicing costs.
+    IncrementalBench::Slices(database, strMissing + u' ' + strTerm, 3600000, nRuns);
+    IncrementalBench::Slices(database, strMissing + u' ' + strTerm, CSearchView::SliceTime, nRuns);
+    database.Close();
+    if (!IncrementalBench::TypeInPane(strPath, strTerm, 100, nRuns))
+        return 2;
+#endif
     return 0;
 }

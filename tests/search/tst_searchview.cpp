@@ -14,6 +14,7 @@
 #include "properties/core/CNumberFormat.h"
 #include "search/CSearchResultModel.h"
 #include "search/CSearchView.h"
+#include "search/core/CSearchRun.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
 #include "views/CCardView.h"
@@ -271,7 +272,7 @@ private slots:
         QCOMPARE(pane.History().first(), u"karte"_s);
     }
 
-    void incrementalSearchesOnEveryKey()
+    void incrementalSearchesAfterTyping()
     {
         CSettings().SetIncremental(true);
         const CPane pane = OpenPane();
@@ -279,24 +280,32 @@ private slots:
         QVERIFY(!pane.pStart->isEnabled());
         pane.pPhrase->setFocus();
         const int nShown = CWaitCursor::ShownCount();
+        const qint64 nEnded = CSearchRun::EndedCount();
+        const qint64 nCards = CSearchRun::CardsReadCount();
         QTest::keyClicks(pane.pPhrase, u"ann"_s);
-        // Each key ran one search with the card texts.
-        QCOMPARE(CWaitCursor::ShownCount(), nShown + 3);
-        QCOMPARE(pane.Titles(), (QStringList {u"Anna"_s, u"Annahme"_s}));
+        QVERIFY(pane.pView->IsSearchPending());
+        // One search once the keys pause, for the last phrase, with the card texts, without the wait
+        // cursor the reader would see while typing.
+        QTRY_COMPARE(pane.Titles(), (QStringList {u"Anna"_s, u"Annahme"_s}));
+        QCOMPARE(CSearchRun::EndedCount(), nEnded + 1);
+        QVERIFY(CSearchRun::CardsReadCount() > nCards);
+        QCOMPARE(CWaitCursor::ShownCount(), nShown);
+        QVERIFY(!pane.pView->IsSearchPending());
         QCOMPARE(pane.History(), QStringList());
         QCOMPARE(StoredPhrases(), QStringList());
         // Enter does not search while "Starten" is disabled.
         QTest::keyClick(pane.pPhrase, Qt::Key_Return);
-        QCOMPARE(CWaitCursor::ShownCount(), nShown + 3);
+        QVERIFY(!pane.pView->IsSearchPending());
+        QCOMPARE(CSearchRun::EndedCount(), nEnded + 1);
 
         // Deleting the whole phrase lists everything.
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(pane.pPhrase, Qt::Key_Backspace);
-        QCOMPARE(pane.Model()->rowCount(), 16);
+        QTRY_COMPARE(pane.Model()->rowCount(), 16);
 
         // Picking a hit records the phrase.
         QTest::keyClicks(pane.pPhrase, u"bern"_s);
-        QCOMPARE(pane.Titles(), (QStringList {u"Bern"_s, u"Anna"_s}));
+        QTRY_COMPARE(pane.Titles(), (QStringList {u"Bern"_s, u"Anna"_s}));
         pane.pResults->setCurrentIndex(pane.Model()->index(1, 0));
         QCOMPARE(pane.History(), QStringList {u"bern"_s});
         QCOMPARE(StoredPhrases(), QStringList {u"bern"_s});
@@ -314,11 +323,11 @@ private slots:
         // The first phrase that begins with the typed text, its rest selected, searched at once.
         QCOMPARE(pEdit->text(), u"Annahme"_s);
         QCOMPARE(pEdit->selectedText(), u"nnahme"_s);
-        QCOMPARE(pane.Titles(), QStringList {u"Annahme"_s});
+        QTRY_COMPARE(pane.Titles(), QStringList {u"Annahme"_s});
         // Typing on replaces the completed part.
         QTest::keyClicks(pane.pPhrase, u"NNA "_s);
         QCOMPARE(pEdit->text(), u"Anna "_s);
-        QCOMPARE(pane.Titles(), (QStringList {u"Anna"_s, u"Annahme"_s}));
+        QTRY_COMPARE(pane.Titles(), (QStringList {u"Anna"_s, u"Annahme"_s}));
         // Deleting completes nothing.
         QTest::keyClick(pane.pPhrase, Qt::Key_Backspace);
         QCOMPARE(pEdit->text(), u"Anna"_s);
@@ -334,15 +343,15 @@ private slots:
         const CPane pane = OpenPane();
         QVERIFY(QTest::qWaitForWindowActive(pane.pView.get()));
         pane.pPhrase->setFocus();
-        const int nShown = CWaitCursor::ShownCount();
+        const qint64 nEnded = CSearchRun::EndedCount();
         pane.pPhrase->setCurrentIndex(1);
         emit pane.pPhrase->activated(1);
         // The search runs once the box shows the choice.
-        QCOMPARE(CWaitCursor::ShownCount(), nShown);
-        QTRY_COMPARE(CWaitCursor::ShownCount(), nShown + 1);
+        QVERIFY(!pane.pView->IsSearchPending());
+        QTRY_COMPARE(CSearchRun::EndedCount(), nEnded + 1);
         QCOMPARE(pane.Titles(), (QStringList {u"Bern"_s, u"Anna"_s}));
-        QTest::qWait(20);
-        QCOMPARE(CWaitCursor::ShownCount(), nShown + 1);
+        QTest::qWait(CSearchView::TypingPause + 20);
+        QCOMPARE(CSearchRun::EndedCount(), nEnded + 1);
     }
 
     // Leaving the box with a phrase of the list in it is no choice from the list, and a view that goes
@@ -357,17 +366,18 @@ private slots:
         pane.pPhrase->setFocus();
         QVERIFY(pane.pPhrase->hasFocus());
         pane.pPhrase->setEditText(u"Bern"_s);
-        const int nShown = CWaitCursor::ShownCount();
+        const qint64 nEnded = CSearchRun::EndedCount();
         pane.pResults->setFocus();
         QVERIFY(!pane.pPhrase->hasFocus());
+        QVERIFY(!pane.pView->IsSearchPending());
         QTest::qWait(20);
-        QCOMPARE(CWaitCursor::ShownCount(), nShown);
+        QCOMPARE(CSearchRun::EndedCount(), nEnded);
 
         pane.pPhrase->setFocus();
         QVERIFY(pane.pPhrase->hasFocus());
         pane.pView.reset();
         QTest::qWait(20);
-        QCOMPARE(CWaitCursor::ShownCount(), nShown);
+        QCOMPARE(CSearchRun::EndedCount(), nEnded);
     }
 
     void optionsAreStoredAndSearchWhenIncremental()
@@ -386,7 +396,7 @@ private slots:
         pane.pPhrase->setEditText(u"bern"_s);
         QTest::mouseClick(pane.pTitlesOnly, Qt::LeftButton);
         QVERIFY(!CSettings().GetTitlesOnly());
-        QCOMPARE(pane.Titles(), (QStringList {u"Bern"_s, u"Anna"_s}));
+        QTRY_COMPARE(pane.Titles(), (QStringList {u"Bern"_s, u"Anna"_s}));
 
         QTest::mouseClick(pane.pIncremental, Qt::LeftButton);
         QVERIFY(!CSettings().GetIncremental());
