@@ -80,6 +80,7 @@ void CRtfDocumentBuilder::AddText(QStringView text, const QTextCharFormat& fmt)
 {
     if (text.isEmpty())
         return;
+    m_guard.OnText(text.size());
     std::vector<SFragment>& vecFragments = m_pCurrent->vecFragments;
     if (!vecFragments.empty() && !vecFragments.back().bImage && vecFragments.back().fmt == fmt) {
         vecFragments.back().strText += text;
@@ -97,6 +98,7 @@ std::unique_ptr<CRtfDocumentBuilder::SParagraph> CRtfDocumentBuilder::TakeParagr
                                                                                     const QTextCharFormat& markFmt,
                                                                                     const SRtfListLabel& label)
 {
+    m_guard.OnParagraph();
     std::unique_ptr<SParagraph> pParagraph = std::move(m_pCurrent);
     m_pCurrent = std::make_unique<SParagraph>();
     pParagraph->blockFmt = blockFmt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/rtf/CRtfListTable.h"
+#include "database/rtf/CRtfMemoryGuard.h"
 #include "database/rtf/CRtfTableDef.h"
 
 #include <QTextBlockFormat>
@@ -26,6 +27,9 @@ class QTextTable;
 //
 // Without a document the builder writes the plain text only (CRtfPlainText): paragraphs go straight
 // into the text, and a table is built in a document of its own, read out and dropped.
+//
+// Throws std::bad_alloc, between two paragraphs, when the card would take more memory than the process
+// can get (CRtfMemoryGuard).
 class CRtfDocumentBuilder
 {
 public:
@@ -133,4 +137,5 @@ private:
     std::unordered_map<int, QTextList*> m_mapLists;
     std::unordered_map<int, int> m_mapLabelCounts; // paragraphs so far of lists whose labels are text
     SRtfRowDef m_lastRowDef;
+    CRtfMemoryGuard m_guard;
 };

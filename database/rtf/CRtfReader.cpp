@@ -1,6 +1,7 @@
 #include "database/rtf/CRtfReader.h"
 
 #include "database/rtf/CRtfDocumentBuilder.h"
+#include "database/rtf/CRtfMemoryGuard.h"
 #include "database/rtf/CRtfParser.h"
 #include "database/rtf/CRtfPlainText.h"
 
@@ -10,6 +11,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <new>
 
 namespace {
 
@@ -27,6 +30,11 @@ void Parse(CRtfParser& parser, const QByteArray& baRtf)
 }
 
 } // namespace
+
+void CRtfReader::FailAfterParagraphsForTest(qint64 nParagraphs)
+{
+    CRtfMemoryGuard::FailAfterParagraphs(nParagraphs);
+}
 
 bool CRtfReader::IsRtf(const QByteArray& baData)
 {
@@ -48,9 +56,17 @@ void CRtfReader::Read(const QByteArray& baRtf, QTextDocument* pDocument)
 
     QTextCursor batch(pDocument);
     batch.beginEditBlock();
-    {
+    try {
         CRtfParser parser(pDocument);
         Parse(parser, baRtf);
+    } catch (const std::bad_alloc&) {
+        // The builder stops between two paragraphs, so the document is whole: what it holds goes first,
+        // then the edit ends, over an empty document.
+        pDocument->clear();
+        batch.endEditBlock();
+        pDocument->setUndoRedoEnabled(bUndo);
+        pDocument->setModified(false);
+        throw;
     }
     batch.endEditBlock();
 
@@ -72,14 +88,23 @@ QString CRtfReader::PlainText(const QTextDocument& document)
     return strText;
 }
 
-QString CRtfReader::PlainText(const QByteArray& baRtf)
+QString CRtfReader::PlainText(const QByteArray& baRtf, bool* pbComplete)
 {
     // Straight from the parser: a document of every paragraph would cost a hundred bytes and more for
     // each of them, where the text costs its characters.
     QString strText;
-    CRtfPlainText text(strText);
-    CRtfParser parser(&text);
-    Parse(parser, baRtf);
+    try {
+        CRtfPlainText text(strText);
+        CRtfParser parser(&text);
+        Parse(parser, baRtf);
+    } catch (const std::bad_alloc&) {
+        strText = QString();
+        if (pbComplete)
+            *pbComplete = false;
+        return strText;
+    }
+    if (pbComplete)
+        *pbComplete = true;
     return strText;
 }
 
@@ -106,9 +131,17 @@ QString CRtfReader::Html(const QTextDocument& document)
     return strOut;
 }
 
-QString CRtfReader::Html(const QByteArray& baRtf)
+QString CRtfReader::Html(const QByteArray& baRtf, bool* pbComplete)
 {
+    if (pbComplete)
+        *pbComplete = false;
     QTextDocument document;
-    Read(baRtf, &document);
+    try {
+        Read(baRtf, &document);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (pbComplete)
+        *pbComplete = true;
     return Html(document);
 }

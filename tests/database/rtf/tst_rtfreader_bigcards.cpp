@@ -78,6 +78,10 @@ private slots:
     void manyParagraphs();
     void wideRow_data();
     void wideRow();
+    void outOfMemory_data();
+    void outOfMemory();
+
+    void cleanup() { CRtfReader::FailAfterParagraphsForTest(0); }
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -186,6 +190,45 @@ void TestRtfReaderBigCards::wideRow()
     QCOMPARE(cursor.selectedText(), lastCell);
     QCOMPARE(CRtfReader::PlainText(rtf), text);
     QCOMPARE(CRtfReader::PlainText(*pDocument), text);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Running out of memory ends the reading, and nothing else
+
+void TestRtfReaderBigCards::outOfMemory_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("paragraphs") << Rtf(QByteArray("Zeile\\par ").repeated(3000));
+    QTest::newRow("table rows") << Rtf(
+        QByteArray("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row").repeated(2000));
+    QTest::newRow("not RTF") << QByteArray("Zeile\r\n").repeated(3000);
+}
+
+void TestRtfReaderBigCards::outOfMemory()
+{
+    QFETCH(QByteArray, rtf);
+    const QString strComplete = CRtfReader::PlainText(rtf);
+    QVERIFY(strComplete.size() > 3000);
+
+    CRtfReader::FailAfterParagraphsForTest(1000);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("vorher"));
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, CRtfReader::Read(rtf, &document));
+    // Nothing half read stays, and the document is as usable as before.
+    QVERIFY(document.isEmpty());
+    QVERIFY(!document.isModified());
+    QVERIFY(document.isUndoRedoEnabled());
+    bool bComplete = true;
+    QCOMPARE(CRtfReader::PlainText(rtf, &bComplete), QString());
+    QVERIFY(!bComplete);
+    QCOMPARE(CRtfReader::Html(rtf, &bComplete), QString());
+    QVERIFY(!bComplete);
+
+    CRtfReader::FailAfterParagraphsForTest(0);
+    CRtfReader::Read(rtf, &document);
+    QCOMPARE(CRtfReader::PlainText(document), strComplete);
+    QCOMPARE(CRtfReader::PlainText(rtf, &bComplete), strComplete);
+    QVERIFY(bComplete);
 }
 
 QTEST_MAIN(TestRtfReaderBigCards)
