@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 qint64 CRtfMemoryGuard::s_nFailAfter = 0;
+qint64 CRtfMemoryGuard::s_nAvailableForTest = -1;
 
 namespace {
 
@@ -48,6 +49,27 @@ void CRtfMemoryGuard::FailAfterParagraphs(qint64 nParagraphs)
     s_nFailAfter = std::max<qint64>(nParagraphs, 0);
 }
 
+void CRtfMemoryGuard::SetAvailableForTest(qint64 nBytes)
+{
+    s_nAvailableForTest = nBytes;
+}
+
+qint64 CRtfMemoryGuard::Available()
+{
+    if (s_nAvailableForTest >= 0)
+        return s_nAvailableForTest;
+    qint64 nLeft = AvailableMemory();
+    rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const qint64 nInUse = AddressSpaceInUse();
+        if (nInUse >= 0) {
+            const qint64 nSpace = std::max<qint64>(qint64(limit.rlim_cur) - nInUse, 0);
+            nLeft = nLeft < 0 ? nSpace : std::min(nLeft, nSpace);
+        }
+    }
+    return nLeft;
+}
+
 void CRtfMemoryGuard::Check()
 {
     if (s_nFailAfter > 0 && m_nParagraphs > s_nFailAfter)
@@ -59,12 +81,7 @@ void CRtfMemoryGuard::Check()
     if (m_nStartSize < 0) {
         // The first look, a megabyte into the card: what is left now sets the budget of the whole card.
         m_nStartSize = nInUse;
-        qint64 nLeft = AvailableMemory();
-        rlimit limit {};
-        if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-            const qint64 nSpace = std::max<qint64>(qint64(limit.rlim_cur) - nInUse, 0);
-            nLeft = nLeft < 0 ? nSpace : std::min(nLeft, nSpace);
-        }
+        const qint64 nLeft = Available();
         m_nBudget = nLeft < 0 ? -1 : nLeft / 4; // -1: nothing known, nothing checked
         return;
     }

@@ -23,6 +23,12 @@ public:
     // Tests: every reading fails after this many paragraphs, as if memory had run out; 0 ends that.
     static void FailAfterParagraphs(qint64 nParagraphs);
 
+    // Bytes the process can still get: the system's free memory, within the address space left under
+    // the process's limit; -1 when that cannot be told.
+    static qint64 Available();
+    // Tests: Available() answers this instead; -1 ends that.
+    static void SetAvailableForTest(qint64 nBytes);
+
 private:
     // Units of work between two looks at the memory: about a megabyte of document.
     static constexpr qint64 CheckEvery = 1 << 20;
@@ -38,6 +44,7 @@ private:
     void Check();
 
     static qint64 s_nFailAfter;
+    static qint64 s_nAvailableForTest;
     qint64 m_nParagraphs = 0;
     qint64 m_nUnits = 0;
     qint64 m_nNextCheck = CheckEvery;
