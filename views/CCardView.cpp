@@ -3,10 +3,13 @@
 #include "app/core/CSettings.h"
 #include "database/CCard.h"
 #include "database/CCardDatabase.h"
+#include "database/CMessageBox.h"
 #include "database/CReaderDoc.h"
 #include "database/CWaitCursor.h"
+#include "database/jet/CDbError.h"
 #include "frames/base/CCommandRouter.h"
 #include "resources/CMenuResources.h"
+#include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
 #include "views/CFindDlg.h"
 #include "views/CPrintDlgs.h"
@@ -29,6 +32,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <new>
 
 using namespace Qt::StringLiterals;
 using namespace CommandId;
@@ -109,11 +114,29 @@ void CCardView::LoadCard()
         }
     }
     // The helper shows the wait cursor for large texts while it reads them in.
-    CRichEditCtrlHelper(this).StreamIn(text);
+    try {
+        CRichEditCtrlHelper(this).StreamIn(text);
+    } catch (const std::bad_alloc&) {
+        // A card too big for the memory left: the reader has emptied the document again, and the view says
+        // why instead of the text. The program goes on; another card shows as always.
+        ShowOutOfMemory();
+    }
     setTextCursor(QTextCursor(document()));
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     document()->setModified(false);
+}
+
+void CCardView::ShowOutOfMemory()
+{
+    QTextDocument* pDocument = document();
+    pDocument->clear();
+    QTextCursor(pDocument).insertText(OutOfMemoryText());
+}
+
+QString CCardView::OutOfMemoryText()
+{
+    return CStringTable::SystemMessage(DbCode::OutOfMemory).trimmed();
 }
 
 void CCardView::OnInitialUpdate()
@@ -393,6 +416,16 @@ void CCardView::OpenLinkAtSelection()
 
 bool CCardView::Print(bool bDialog)
 {
+    try {
+        return PrintCard(bDialog);
+    } catch (const std::bad_alloc&) {
+        CMessageBox::Show(OutOfMemoryText(), CMessageBox::EIcon::Stop);
+        return false;
+    }
+}
+
+bool CCardView::PrintCard(bool bDialog)
+{
     QPrinter* pPrinter = CPrintDlgs::AppPrinter();
     pPrinter->setFullPage(true);
     CPrintJob job(*document(), pPrinter);
@@ -426,8 +459,13 @@ bool CCardView::PrintPreview()
         // the preview paints into pictures, the printer (the preview's own print button) does not.
         const bool bPreview = pTarget->paintEngine() && pTarget->paintEngine()->type() == QPaintEngine::Picture;
         pTarget->setFullPage(true);
-        CPrintJob job(*document(), pTarget);
-        PrintPages(job.printer, pTarget, bPreview);
+        try {
+            CPrintJob job(*document(), pTarget);
+            PrintPages(job.printer, pTarget, bPreview);
+        } catch (const std::bad_alloc&) {
+            // Pages not drawn stay empty; the box says why.
+            CMessageBox::Show(OutOfMemoryText(), CMessageBox::EIcon::Stop);
+        }
     });
     return CPrintDlgs::Exec(&dialog) == QDialog::Accepted;
 }

@@ -35,7 +35,8 @@ public:
 
     CReaderDoc* GetDocument() const;
 
-    // Fetches the card's text anew and shows it from the start. False only for an empty id.
+    // Fetches the card's text anew and shows it from the start. False only for an empty id. A card too
+    // big for the memory left shows OutOfMemoryText instead.
     bool ShowEntry(const QString& strEntryId) override;
     void OnInitialUpdate() override;
     // After a refresh: reloads the card only while the reader has not moved in it.
@@ -57,8 +58,13 @@ public:
     void SetWordWrap(int nMode);
 
     // Printing with the print dialog (bDialog) or straight to the application's printer, and the preview.
+    // A card too big to be laid out for the printer in the memory left prints nothing; a message box
+    // says so.
     bool Print(bool bDialog);
     bool PrintPreview();
+
+    // What the view shows instead of a card, and printing says, when the memory is not enough for it.
+    static QString OutOfMemoryText();
 
     // The id last given to ShowEntry; empty before the first.
     QString m_strEntryId;
@@ -72,6 +78,8 @@ protected:
 private:
     // Fetches the text of the card m_strEntryId and shows it from the start, caret at the start.
     void LoadCard();
+    void ShowOutOfMemory();
+    bool PrintCard(bool bDialog);
     void OnEditFind();
     void OnEditRepeat();
     void OnWordWrap();

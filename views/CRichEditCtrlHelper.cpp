@@ -54,7 +54,15 @@ void CRichEditCtrlHelper::StreamIn(const QByteArray& text)
     const QSizeF pageSize = pDocument->pageSize();
     pDocument->setPageSize(QSizeF(0, 0));
     m_pCtrl->setTextCursor(QTextCursor());
-    CRtfReader::Read(streamed, pDocument);
+    try {
+        CRtfReader::Read(streamed, pDocument);
+    } catch (...) {
+        // Out of memory: the reader left the document empty; the control gets its page size back.
+        streamed = QByteArray();
+        pDocument->setPageSize(pageSize);
+        m_pCtrl->setTextCursor(QTextCursor(pDocument));
+        throw;
+    }
     pDocument->setPageSize(pageSize);
     m_pCtrl->setTextCursor(QTextCursor(pDocument));
     pDocument->setModified(false);

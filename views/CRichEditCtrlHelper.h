@@ -16,7 +16,8 @@ public:
     virtual ~CRichEditCtrlHelper();
 
     // Replaces the control's content with the RTF in text, puts the caret at the start and marks the text
-    // unmodified. What is not on the screen is laid out afterwards, a step at a time.
+    // unmodified. What is not on the screen is laid out afterwards, a step at a time. std::bad_alloc from
+    // the reader (a card too big for the memory left) passes on, with the control empty.
     void StreamIn(const QByteArray& text);
 
     // The stream callback: copies up to nWanted bytes from the read position of the text being

@@ -3,6 +3,7 @@
 #include "database/rtf/CRtfColorTable.h"
 #include "database/rtf/CRtfFormatter.h"
 #include "database/rtf/CRtfListTable.h"
+#include "database/rtf/CRtfPlainText.h"
 #include "database/rtf/RtfTextProperties.h"
 
 #include <QTextDocument>
@@ -67,12 +68,19 @@ CRtfDocumentBuilder::CRtfDocumentBuilder(QTextDocument* pDocument, const CRtfCol
     pDocument->setDefaultTextOption(option);
 }
 
+CRtfDocumentBuilder::CRtfDocumentBuilder(CRtfPlainText* pText, const CRtfColorTable& colors)
+    : m_pText(pText)
+    , m_colors(colors)
+    , m_pCurrent(std::make_unique<SParagraph>())
+{ }
+
 CRtfDocumentBuilder::~CRtfDocumentBuilder() = default;
 
 void CRtfDocumentBuilder::AddText(QStringView text, const QTextCharFormat& fmt)
 {
     if (text.isEmpty())
         return;
+    m_guard.OnText(text.size());
     std::vector<SFragment>& vecFragments = m_pCurrent->vecFragments;
     if (!vecFragments.empty() && !vecFragments.back().bImage && vecFragments.back().fmt == fmt) {
         vecFragments.back().strText += text;
@@ -90,6 +98,7 @@ std::unique_ptr<CRtfDocumentBuilder::SParagraph> CRtfDocumentBuilder::TakeParagr
                                                                                     const QTextCharFormat& markFmt,
                                                                                     const SRtfListLabel& label)
 {
+    m_guard.OnParagraph();
     std::unique_ptr<SParagraph> pParagraph = std::move(m_pCurrent);
     m_pCurrent = std::make_unique<SParagraph>();
     pParagraph->blockFmt = blockFmt;
@@ -111,8 +120,44 @@ void CRtfDocumentBuilder::EndCell(const QTextBlockFormat& blockFmt, const QTextC
     const int nLevel = std::clamp(nNestLevel, 1, MaxNestLevel);
     AddToLevel(TakeParagraph(blockFmt, markFmt, label), nLevel);
     SOpenTable& open = m_vecOpen[size_t(nLevel) - 1];
-    open.row.vecCells.push_back(std::move(open.cell));
+    AddCell(open.row, std::move(open.cell));
     open.cell = SCell();
+}
+
+void CRtfDocumentBuilder::AddCell(SRow& row, SCell&& cell)
+{
+    if (row.vecCells.size() < size_t(SRtfRowDef::MaxCells)) {
+        row.vecCells.push_back(std::move(cell));
+        return;
+    }
+    // RichEdit has no more columns. The cells beyond the last go into its last paragraph, a tab before
+    // each cell and a line break between the paragraphs of one, so that the row stays one paragraph
+    // wide and its text stays in order; as a paragraph of its own each of them would make a cell of a
+    // hundred thousand paragraphs, which takes Qt quadratic time to lay out and print.
+    SCell& last = row.vecCells.back();
+    ++row.nJoined;
+    bool bFirst = true;
+    for (SBlock& block : cell.vecBlocks) {
+        SParagraph* pInto = last.vecBlocks.empty() ? nullptr : last.vecBlocks.back().pParagraph.get();
+        if (!block.pParagraph || !pInto) {
+            last.vecBlocks.push_back(std::move(block));
+            bFirst = false;
+            continue;
+        }
+        std::vector<SFragment>& vecInto = pInto->vecFragments;
+        const QString strBreak(bFirst ? QChar(u'\t') : QChar::LineSeparator);
+        if (!vecInto.empty() && !vecInto.back().bImage)
+            vecInto.back().strText += strBreak;
+        else
+            vecInto.push_back({strBreak, pInto->markFmt, false});
+        for (SFragment& fragment : block.pParagraph->vecFragments) {
+            if (!fragment.bImage && !vecInto.back().bImage && vecInto.back().fmt == fragment.fmt)
+                vecInto.back().strText += fragment.strText;
+            else
+                vecInto.push_back(std::move(fragment));
+        }
+        bFirst = false;
+    }
 }
 
 void CRtfDocumentBuilder::EndRow(const SRtfRowDef& rowDef, int nNestLevel)
@@ -133,7 +178,7 @@ void CRtfDocumentBuilder::EndRow(const SRtfRowDef& rowDef, int nNestLevel)
 void CRtfDocumentBuilder::CloseRow(SOpenTable& open, const SRtfRowDef* pDef)
 {
     if (!open.cell.vecBlocks.empty()) {
-        open.row.vecCells.push_back(std::move(open.cell));
+        AddCell(open.row, std::move(open.cell));
         open.cell = SCell();
     }
     if (pDef)
@@ -164,7 +209,7 @@ void CRtfDocumentBuilder::CloseLevelsAbove(int nNestLevel)
             continue;
         auto pTable = std::make_unique<STable>(std::move(open.table));
         if (m_vecOpen.empty()) {
-            EmitTable(m_top, *pTable, 1);
+            EmitTopTable(*pTable);
         } else {
             SBlock block;
             block.pTable = std::move(pTable);
@@ -178,6 +223,23 @@ void CRtfDocumentBuilder::AddToLevel(std::unique_ptr<SParagraph> pParagraph, int
     const int nLevel = std::clamp(nNestLevel, 0, MaxNestLevel);
     OpenLevels(nLevel);
     CloseLevelsAbove(nLevel);
+    if (nLevel == 0 && m_pText) {
+        // Only what the plain text of the paragraph in a document would be: its text and the line breaks
+        // of a written label.
+        if (pParagraph->label.nListId != 0 && !CRtfFormatter::QtDrawsLabel(pParagraph->label)) {
+            int& nCount = m_mapLabelCounts[pParagraph->label.nListId];
+            m_pText->AddBreaksOf(CRtfListTable::LabelText(pParagraph->label, nCount));
+            if (nCount < std::numeric_limits<int>::max())
+                ++nCount;
+        }
+        for (const SFragment& fragment : pParagraph->vecFragments) {
+            if (!fragment.bImage)
+                m_pText->AddText(fragment.strText);
+        }
+        m_pText->AddText({});
+        m_pText->EndParagraph();
+        return;
+    }
     if (nLevel == 0) {
         EmitParagraph(m_top, *pParagraph);
         return;
@@ -192,8 +254,22 @@ void CRtfDocumentBuilder::Finish(const QTextCharFormat& markFmt)
     if (HasPendingContent())
         EndParagraph(QTextBlockFormat(), markFmt, SRtfListLabel(), 0);
     CloseLevelsAbove(0);
-    if (m_top.bFresh && m_top.bAfterTable)
+    if (m_pDocument && m_top.bFresh && m_top.bAfterTable)
         MarkFiller(m_top);
+}
+
+void CRtfDocumentBuilder::EmitTopTable(const STable& table)
+{
+    if (!m_pText) {
+        EmitTable(m_top, table, 1);
+        return;
+    }
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    SOutput out;
+    out.cursor = QTextCursor(&document);
+    if (const QTextTable* pTable = EmitTable(out, table, 1))
+        m_pText->AddTable(*pTable);
 }
 
 void CRtfDocumentBuilder::SetMarkFormat(SOutput& out, const QTextCharFormat& fmt)
@@ -267,6 +343,9 @@ void CRtfDocumentBuilder::EmitLabel(SOutput& out, const SParagraph& paragraph)
 {
     const SRtfListLabel& label = paragraph.label;
     if (CRtfFormatter::QtDrawsLabel(label)) {
+        // Plain text only: the table's document is dropped, and with it the lists; a drawn label is no text.
+        if (m_pText)
+            return;
         QTextList*& pList = m_mapLists[label.nListId];
         if (pList)
             pList->add(out.cursor.block());
@@ -298,7 +377,7 @@ void CRtfDocumentBuilder::EmitBlocks(SOutput& out, const std::vector<SBlock>& ve
         MarkFiller(out);
 }
 
-void CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, int nDepth)
+QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, int nDepth)
 {
     // The column grid is the union of the cell edges of all rows, so that rows with different cell
     // widths line up as they do in RichEdit.
@@ -318,6 +397,11 @@ void CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, int nDept
         int nPrevious = edges.nLeft;
         for (size_t i = 0; i < nCells; ++i) {
             int nRight = i < row.def.vecCells.size() ? row.def.vecCells[i].nRight : nPrevious + DefaultCellWidth;
+            // The last cell of a row that had more is as wide as the cells it holds, as far as widths go: in
+            // a cell of one inch their text would make a row of thousands of pages, which Qt paints in
+            // time quadratic in its pages.
+            if (i + 1 == nCells && row.nJoined > 0)
+                nRight = int(std::min<qint64>(qint64(nRight) + qint64(row.nJoined) * DefaultCellWidth, MaxTwips * 2));
             nRight = std::clamp(nRight, nPrevious + EdgeTolerance + 1, MaxTwips + 100000);
             edges.vecRights.push_back(nRight);
             nPrevious = nRight;
@@ -372,7 +456,7 @@ void CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, int nDept
         }
     }
     if (nRows == 0 || nColumns == 0)
-        return;
+        return nullptr;
 
     // \clvmgf starts a cell that reaches down over the \clvmrg cells below it in the same place.
     for (int r = 0; r < nRows; ++r) {
@@ -528,4 +612,5 @@ void CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, int nDept
     out.bFresh = true;
     out.bAfterTable = true;
     out.bCellStart = false;
+    return pTable;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/rtf/CRtfListTable.h"
+#include "database/rtf/CRtfMemoryGuard.h"
 #include "database/rtf/CRtfTableDef.h"
 
 #include <QTextBlockFormat>
@@ -13,14 +14,22 @@
 #include <vector>
 
 class CRtfColorTable;
+class CRtfPlainText;
 class QTextDocument;
 class QTextList;
+class QTextTable;
 
 // Puts paragraphs, lists and tables into a QTextDocument in reading order.
 //
 // A paragraph is collected until its end (its formatting is the one in force at \par); paragraphs of
 // table cells are kept until their table is complete, because the column grid of a table follows from
 // all of its rows. Everything else goes straight into the document.
+//
+// Without a document the builder writes the plain text only (CRtfPlainText): paragraphs go straight
+// into the text, and a table is built in a document of its own, read out and dropped.
+//
+// Throws std::bad_alloc, between two paragraphs, when the card would take more memory than the process
+// can get (CRtfMemoryGuard).
 class CRtfDocumentBuilder
 {
 public:
@@ -31,6 +40,7 @@ public:
     static constexpr int FillerBlockProperty = QTextFormat::UserProperty + 0x5254;
 
     CRtfDocumentBuilder(QTextDocument* pDocument, const CRtfColorTable& colors);
+    CRtfDocumentBuilder(CRtfPlainText* pText, const CRtfColorTable& colors);
     ~CRtfDocumentBuilder();
     CRtfDocumentBuilder(const CRtfDocumentBuilder&) = delete;
     CRtfDocumentBuilder& operator=(const CRtfDocumentBuilder&) = delete;
@@ -76,6 +86,7 @@ private:
     {
         SRtfRowDef def;
         std::vector<SCell> vecCells;
+        int nJoined = 0; // cells beyond the last that went into it
     };
     struct STable
     {
@@ -106,16 +117,19 @@ private:
     void OpenLevels(int nNestLevel);
     void CloseLevelsAbove(int nNestLevel);
     static void CloseRow(SOpenTable& open, const SRtfRowDef* pDef);
+    static void AddCell(SRow& row, SCell&& cell);
 
     void EmitParagraph(SOutput& out, const SParagraph& paragraph);
-    void EmitTable(SOutput& out, const STable& table, int nDepth);
+    void EmitTopTable(const STable& table);
+    QTextTable* EmitTable(SOutput& out, const STable& table, int nDepth);
     void EmitBlocks(SOutput& out, const std::vector<SBlock>& vecBlocks, int nDepth);
     static void MarkFiller(SOutput& out);
     static void SetMarkFormat(SOutput& out, const QTextCharFormat& fmt);
     static QTextCharFormat LabelFormat(const SParagraph& paragraph);
     void EmitLabel(SOutput& out, const SParagraph& paragraph);
 
-    QTextDocument* m_pDocument;
+    QTextDocument* m_pDocument = nullptr;
+    CRtfPlainText* m_pText = nullptr;
     const CRtfColorTable& m_colors;
     SOutput m_top;
     std::unique_ptr<SParagraph> m_pCurrent;
@@ -123,4 +137,5 @@ private:
     std::unordered_map<int, QTextList*> m_mapLists;
     std::unordered_map<int, int> m_mapLabelCounts; // paragraphs so far of lists whose labels are text
     SRtfRowDef m_lastRowDef;
+    CRtfMemoryGuard m_guard;
 };

@@ -9,6 +9,14 @@ CRtfParser::CRtfParser(QTextDocument* pDocument)
     m_vecStack.reserve(64);
 }
 
+CRtfParser::CRtfParser(CRtfPlainText* pText)
+    : m_formatter(m_fonts, m_colors, m_links)
+    , m_builder(pText, m_colors)
+    , m_vecRowDefs(size_t(CRtfDocumentBuilder::MaxNestLevel) + 1)
+{
+    m_vecStack.reserve(64);
+}
+
 CRtfParser::~CRtfParser() = default;
 
 void CRtfParser::ParsePlainText(QByteArrayView data)

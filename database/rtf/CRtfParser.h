@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <vector>
 
+class CRtfPlainText;
 class QTextDocument;
 
 // One pass over the RTF bytes with an explicit stack of group states: the control words change the
@@ -34,6 +35,8 @@ public:
 
     // Fills pDocument, which the caller has emptied.
     explicit CRtfParser(QTextDocument* pDocument);
+    // Writes the plain text alone; pictures are not decoded.
+    explicit CRtfParser(CRtfPlainText* pText);
     ~CRtfParser();
     CRtfParser(const CRtfParser&) = delete;
     CRtfParser& operator=(const CRtfParser&) = delete;
@@ -105,7 +108,7 @@ private:
     SRtfRowDef& RowDef() { return m_vecRowDefs[size_t(m_nRowDefLevel)]; }
     SRtfBorder* BorderTarget();
 
-    QTextDocument* m_pDocument;
+    QTextDocument* m_pDocument = nullptr; // none when only the text is read
     CRtfCodePage m_codePage;
     CRtfFontTable m_fonts;
     CRtfColorTable m_colors;

@@ -120,6 +120,11 @@ void CRtfParser::OnPictureKeyword(ERtfKeyword eKeyword, int nParam)
 
 void CRtfParser::InsertPicture()
 {
+    // For the text alone a picture is only a place in its paragraph.
+    if (!m_pDocument) {
+        m_builder.AddImage(QTextImageFormat());
+        return;
+    }
     QImage image;
     QSizeF size;
     m_picture.Render(image, size);

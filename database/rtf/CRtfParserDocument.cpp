@@ -30,7 +30,7 @@ bool CRtfParser::OnDocumentKeyword(ERtfKeyword eKeyword, bool bHasParam, int nPa
         m_formatter.SetDefaultFont(nParam);
         break;
     case ERtfKeyword::DefTab:
-        if (nParam > 0) {
+        if (nParam > 0 && m_pDocument) {
             QTextOption option = m_pDocument->defaultTextOption();
             option.setTabStopDistance(CRtfFormatter::TwipsToPixels(std::min(nParam, MaxTwips)));
             m_pDocument->setDefaultTextOption(option);

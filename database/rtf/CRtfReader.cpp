@@ -1,72 +1,40 @@
 #include "database/rtf/CRtfReader.h"
 
 #include "database/rtf/CRtfDocumentBuilder.h"
+#include "database/rtf/CRtfMemoryGuard.h"
 #include "database/rtf/CRtfParser.h"
+#include "database/rtf/CRtfPlainText.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
-#include <QStringList>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 #include <QUrl>
+
+#include <new>
 
 namespace {
 
-QString BlockText(const QTextBlock& block)
+// RTF or plain text, as RichEdit tells them apart, into the parser.
+void Parse(CRtfParser& parser, const QByteArray& baRtf)
 {
-    QString strText;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.charFormat().hasProperty(CRtfReader::ListLabelProperty))
-            strText += fragment.text();
-    }
-    strText.replace(QChar::LineSeparator, QChar(u'\n'));
-    strText.remove(QChar(0x00AD));
-    strText.remove(QChar::ObjectReplacementCharacter);
-    return strText;
-}
-
-void CollectText(QTextFrame::iterator it, QStringList& lines);
-
-void CollectTable(const QTextTable& table, QStringList& lines)
-{
-    for (int r = 0; r < table.rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < table.columns(); ++c) {
-            const QTextTableCell cell = table.cellAt(r, c);
-            // A merged cell counts once, where it starts.
-            if (cell.row() != r || cell.column() != c)
-                continue;
-            QStringList cellLines;
-            CollectText(cell.begin(), cellLines);
-            cells.append(cellLines.join(u'\n'));
-        }
-        lines.append(cells.join(u'\t'));
-    }
-}
-
-void CollectText(QTextFrame::iterator it, QStringList& lines)
-{
-    for (; !it.atEnd(); ++it) {
-        if (const QTextFrame* pFrame = it.currentFrame()) {
-            if (const auto* pTable = qobject_cast<const QTextTable*>(pFrame))
-                CollectTable(*pTable, lines);
-            else
-                CollectText(pFrame->begin(), lines);
-            continue;
-        }
-        const QTextBlock block = it.currentBlock();
-        if (block.blockFormat().hasProperty(CRtfDocumentBuilder::FillerBlockProperty))
-            continue;
-        lines.append(BlockText(block));
+    if (CRtfReader::IsRtf(baRtf)) {
+        QByteArrayView data(baRtf);
+        if (data.startsWith("\xEF\xBB\xBF"))
+            data = data.sliced(3);
+        parser.ParseRtf(data);
+    } else {
+        parser.ParsePlainText(baRtf);
     }
 }
 
 } // namespace
+
+void CRtfReader::FailAfterParagraphsForTest(qint64 nParagraphs)
+{
+    CRtfMemoryGuard::FailAfterParagraphs(nParagraphs);
+}
 
 bool CRtfReader::IsRtf(const QByteArray& baData)
 {
@@ -88,16 +56,17 @@ void CRtfReader::Read(const QByteArray& baRtf, QTextDocument* pDocument)
 
     QTextCursor batch(pDocument);
     batch.beginEditBlock();
-    {
+    try {
         CRtfParser parser(pDocument);
-        if (IsRtf(baRtf)) {
-            QByteArrayView data(baRtf);
-            if (data.startsWith("\xEF\xBB\xBF"))
-                data = data.sliced(3);
-            parser.ParseRtf(data);
-        } else {
-            parser.ParsePlainText(baRtf);
-        }
+        Parse(parser, baRtf);
+    } catch (const std::bad_alloc&) {
+        // The builder stops between two paragraphs, so the document is whole: what it holds goes first,
+        // then the edit ends, over an empty document.
+        pDocument->clear();
+        batch.endEditBlock();
+        pDocument->setUndoRedoEnabled(bUndo);
+        pDocument->setModified(false);
+        throw;
     }
     batch.endEditBlock();
 
@@ -114,16 +83,29 @@ QTextDocument* CRtfReader::CreateDocument(const QByteArray& baRtf, QObject* pPar
 
 QString CRtfReader::PlainText(const QTextDocument& document)
 {
-    QStringList lines;
-    CollectText(document.rootFrame()->begin(), lines);
-    return lines.join(u'\n');
+    QString strText;
+    CRtfPlainText(strText).AddDocument(document);
+    return strText;
 }
 
-QString CRtfReader::PlainText(const QByteArray& baRtf)
+QString CRtfReader::PlainText(const QByteArray& baRtf, bool* pbComplete)
 {
-    QTextDocument document;
-    Read(baRtf, &document);
-    return PlainText(document);
+    // Straight from the parser: a document of every paragraph would cost a hundred bytes and more for
+    // each of them, where the text costs its characters.
+    QString strText;
+    try {
+        CRtfPlainText text(strText);
+        CRtfParser parser(&text);
+        Parse(parser, baRtf);
+    } catch (const std::bad_alloc&) {
+        strText = QString();
+        if (pbComplete)
+            *pbComplete = false;
+        return strText;
+    }
+    if (pbComplete)
+        *pbComplete = true;
+    return strText;
 }
 
 QString CRtfReader::Html(const QTextDocument& document)
@@ -149,9 +131,17 @@ QString CRtfReader::Html(const QTextDocument& document)
     return strOut;
 }
 
-QString CRtfReader::Html(const QByteArray& baRtf)
+QString CRtfReader::Html(const QByteArray& baRtf, bool* pbComplete)
 {
+    if (pbComplete)
+        *pbComplete = false;
     QTextDocument document;
-    Read(baRtf, &document);
+    try {
+        Read(baRtf, &document);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (pbComplete)
+        *pbComplete = true;
     return Html(document);
 }

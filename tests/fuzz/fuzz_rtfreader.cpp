@@ -1,4 +1,5 @@
-// libFuzzer target: any bytes given as a card text must become a document in bounded time and memory.
+// libFuzzer target: any bytes given as a card text must become a document in bounded time and memory,
+// and the text read without a document must be that document's text.
 
 #include "database/rtf/CRtfReader.h"
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const QByteArray rtf = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), qsizetype(nSize));
     QTextDocument document;
     CRtfReader::Read(rtf, &document);
-    CRtfReader::PlainText(document);
+    // The text alone comes from the parser without a document and must be the document's text exactly.
+    if (CRtfReader::PlainText(rtf) != CRtfReader::PlainText(document))
+        std::abort();
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
+#include "database/rtf/CRtfMemoryGuard.h"
+#include "database/rtf/CRtfReader.h"
 #include "frames/CChildFrame.h"
 #include "frames/CContentsView.h"
 #include "frames/CMainFrame.h"
@@ -609,6 +611,55 @@ private slots:
             QVERIFY(!pRouter->Query(nId, state));
         }
         mainFrame.close();
+    }
+
+    void cardTooBigForTheMemory()
+    {
+        QVERIFY(Open({{u"gross"_s, Lines(3000)}, {u"kurz"_s, Lines(2)}}));
+        auto pView = MakeView();
+        QVERIFY(pView);
+        const QString strError = CCardView::OutOfMemoryText();
+        QVERIFY(!strError.isEmpty());
+
+        // The reader runs out of memory a thousand paragraphs into the card: the view says so instead.
+        CRtfReader::FailAfterParagraphsForTest(1000);
+        QVERIFY(pView->ShowEntry(u"gross"_s));
+        CRtfReader::FailAfterParagraphsForTest(0);
+        QCOMPARE(pView->toPlainText(), strError);
+        QCOMPARE(pView->textCursor().position(), 0);
+        QVERIFY(!pView->document()->isModified());
+        pView->viewport()->repaint();
+
+        // The program goes on: the next card, and the big one again, show as always.
+        QVERIFY(pView->ShowEntry(u"kurz"_s));
+        QCOMPARE(pView->toPlainText(), u"Zeile 1\nZeile 2"_s);
+        QVERIFY(pView->ShowEntry(u"gross"_s));
+        QVERIFY(pView->toPlainText().endsWith(u"Zeile 3000"_s));
+
+        // Printing a card whose layout for the printer would not fit: a message box, and nothing printed.
+        const QString strPdf = m_dir.filePath(u"zu-gross.pdf"_s);
+        auto* pPrinter = new QPrinter(QPrinter::HighResolution);
+        pPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pPrinter->setOutputFileName(strPdf);
+        CPrintDlgs::SetAppPrinter(pPrinter);
+        int nDialogs = 0;
+        CPrintDlgs::SetHook([&](QDialog*) {
+            ++nDialogs;
+            return int(QDialog::Accepted);
+        });
+        CRtfMemoryGuard::SetAvailableForTest(100000);
+        const bool bPrinted = pView->Print(true);
+        CRtfMemoryGuard::SetAvailableForTest(-1);
+        QVERIFY(!bPrinted);
+        QCOMPARE(nDialogs, 0);
+        QVERIFY(!QFile::exists(strPdf));
+        QCOMPARE(m_pSinks->Texts(), QStringList {strError});
+        QCOMPARE(m_pSinks->messages.first().icon, CMessageBox::EIcon::Stop);
+        m_pSinks->messages.clear();
+
+        // With the memory there, the same card prints.
+        QVERIFY(pView->Print(false));
+        QVERIFY(QFile::exists(strPdf));
     }
 
     void printWithDialog()

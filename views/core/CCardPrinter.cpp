@@ -1,5 +1,6 @@
 #include "views/core/CCardPrinter.h"
 
+#include "database/rtf/CRtfMemoryGuard.h"
 #include "views/core/CPageMargins.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,9 +11,26 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <new>
+
+namespace {
+
+// The copy of the document and its layout for the printer: the text twice over and a few hundred bytes
+// for each paragraph's layout and lines. Qt's text layout does not survive its allocations failing, so
+// a card that would not fit is refused before anything is made.
+const QTextDocument& Affordable(const QTextDocument& source)
+{
+    const qint64 nNeeded = qint64(source.characterCount()) * 8 + qint64(source.blockCount()) * 600;
+    const qint64 nAvailable = CRtfMemoryGuard::Available();
+    if (nAvailable >= 0 && nNeeded > nAvailable / 2)
+        throw std::bad_alloc();
+    return source;
+}
+
+} // namespace
 
 CCardPrinter::CCardPrinter(const QTextDocument& source, const QList<qint32>& margins)
-    : m_pDocument(source.clone())
+    : m_pDocument(Affordable(source).clone())
     , m_margins(margins.size() == 4 ? margins : CPageMargins::Default())
 {
     // The margins alone decide where the text starts; the screen's document margin has no place on paper.

@@ -18,7 +18,8 @@ class QTextDocument;
 class CCardPrinter
 {
 public:
-    // margins: left, top, right, bottom in twips from the paper's edges.
+    // margins: left, top, right, bottom in twips from the paper's edges. Throws std::bad_alloc, before
+    // copying anything, for a document whose copy and layout would not fit in the memory left.
     CCardPrinter(const QTextDocument& source, const QList<qint32>& margins);
     ~CCardPrinter();
     CCardPrinter(const CCardPrinter&) = delete;
