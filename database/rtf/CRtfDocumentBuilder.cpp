@@ -515,12 +515,16 @@ QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, in
         MarkFiller(out);
     QTextTable* pTable = out.cursor.insertTable(nRows, nColumns, tableFmt);
 
+    // One edit block around all merges: each merge on its own would have the document rescan all its
+    // frames, which makes a long table of spanning cells quadratic in its rows.
+    out.cursor.beginEditBlock();
     for (int r = 0; r < nRows; ++r) {
         for (const SPlacedCell& placed : vecPlaced[size_t(r)]) {
             if (!placed.bCovered && (placed.nSpan > 1 || placed.nRowSpan > 1))
                 pTable->mergeCells(r, placed.nColumn, placed.nRowSpan, placed.nSpan);
         }
     }
+    out.cursor.endEditBlock();
 
     for (int r = 0; r < nRows; ++r) {
         const SRow& row = table.vecRows[size_t(r)];

@@ -78,6 +78,7 @@ private slots:
     void manyParagraphs();
     void wideRow_data();
     void wideRow();
+    void longTableOfSpanningCells();
     void outOfMemory_data();
     void outOfMemory();
 
@@ -190,6 +191,27 @@ void TestRtfReaderBigCards::wideRow()
     QCOMPARE(cursor.selectedText(), lastCell);
     QCOMPARE(CRtfReader::PlainText(rtf), text);
     QCOMPARE(CRtfReader::PlainText(*pDocument), text);
+}
+
+// A long table whose rows span cells of a wider grid: all merges are made in one edit of the document
+// (how long that takes is the RTF fuzzer's regression input long-table-of-spanning-cells.rtf); every row
+// and every cell's text is there.
+void TestRtfReaderBigCards::longTableOfSpanningCells()
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 400; ++i)
+        rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\n";
+    // A row whose borders go back: its first cell reaches over the others' whole width.
+    rtf += "\\trowd\\cellx9991\\cellx2000\\pard\\intbl x\\cell y\\cell\\row\n\\pard\\par}";
+    const auto pDocument = Load(rtf);
+    const QTextTable* pTable = FirstTable(*pDocument);
+    QVERIFY(pTable);
+    QCOMPARE(pTable->rows(), 401);
+    const QString strText = CRtfReader::PlainText(*pDocument);
+    QCOMPARE(strText.count(QLatin1Char('a')), 400);
+    QCOMPARE(strText.count(QLatin1Char('b')), 400);
+    QVERIFY(strText.contains(QLatin1Char('x')) && strText.contains(QLatin1Char('y')));
+    QCOMPARE(CRtfReader::PlainText(rtf), strText);
 }
 
 // ------------------------------------------------------------------------------------------------
