@@ -87,9 +87,10 @@ QString NumericText(const quint8* p, int nScale)
     return strDigits;
 }
 
-std::size_t FixedSize(const CJetColumn& column)
+// The bytes a value of the type takes, whatever the column says; 0 for types of any length.
+std::size_t TypeSize(quint8 nType)
 {
-    switch (column.nType) {
+    switch (nType) {
     case JetType::Byte:
         return 1;
     case JetType::Integer:
@@ -108,8 +109,14 @@ std::size_t FixedSize(const CJetColumn& column)
     case JetType::Numeric:
         return 17;
     default:
-        return column.nLength;
+        return 0;
     }
+}
+
+std::size_t FixedSize(const CJetColumn& column)
+{
+    const std::size_t nSize = TypeSize(column.nType);
+    return nSize != 0 ? nSize : column.nLength;
 }
 
 } // namespace
@@ -244,6 +251,10 @@ CDbVariant CJetRowCursor::Value(int nColumn) const
     if (span.bNull)
         return CDbVariant::Null();
     const CJetColumn& column = m_pTable->Columns()[nColumn];
+    // A column of a fixed-size type that a damaged definition puts among the variable ones may hold
+    // fewer bytes than its type reads.
+    if (const std::size_t nNeed = TypeSize(column.nType); span.nLength < nNeed)
+        ThrowDamagedRow();
     const quint8* p = span.pData;
     using T = CDbVariant::EType;
     switch (column.nType) {

@@ -268,7 +268,12 @@ void CRtfDocumentBuilder::EmitTopTable(const STable& table)
     document.setUndoRedoEnabled(false);
     SOutput out;
     out.cursor = QTextCursor(&document);
-    if (const QTextTable* pTable = EmitTable(out, table, 1))
+    // As one edit, as the reader does with a whole card: outside an edit block, every insertion into a
+    // cell lays out its whole paragraph again to place the cursor, quadratic in the runs of a paragraph.
+    out.cursor.beginEditBlock();
+    const QTextTable* pTable = EmitTable(out, table, 1);
+    out.cursor.endEditBlock();
+    if (pTable)
         m_pText->AddTable(*pTable);
 }
 

@@ -127,6 +127,7 @@ private slots:
         QTest::newRow("absurd column count in a row") << u"row-columns"_s << u"fehlerhaft aufgebaut"_s;
         QTest::newRow("variable offsets past the row") << u"var-offset"_s << u"fehlerhaft aufgebaut"_s;
         QTest::newRow("absurd column count in a definition") << u"tdef-columns"_s << u"abgeschnitten"_s;
+        QTest::newRow("decimal type for a variable column") << u"tdef-type"_s << u"fehlerhaft aufgebaut"_s;
         QTest::newRow("definition continues in a loop") << u"tdef-loop"_s << u"im Kreis"_s;
         QTest::newRow("catalog page is no definition") << u"catalog"_s << u"Definitionsseite"_s;
     }
@@ -216,6 +217,17 @@ private slots:
             PutU16(image, nFirstOffset, 0x0FFF);
         } else if (damage == u"tdef-columns"_s) {
             PutU16(image, qsizetype(notes.nDefinitionPage) * PageSize + 45, 0xFFFF);
+        } else if (damage == u"tdef-type"_s) {
+            // The second column descriptor (Title, text) says decimal, a type of 17 bytes, while the
+            // rows keep their few bytes of text among the variable columns.
+            const qsizetype nColumns = qsizetype(notes.nDefinitionPage) * PageSize + 63;
+            qsizetype nTitle = -1;
+            for (int i = 0; i < 4; ++i) {
+                if (image[nColumns + 25 * i] == char(0x0A))
+                    nTitle = nColumns + 25 * i;
+            }
+            QVERIFY(nTitle > 0);
+            image[nTitle] = char(0x10);
         } else if (damage == u"tdef-loop"_s) {
             PutU32(image, qsizetype(notes.nDefinitionPage) * PageSize + 4, notes.nDefinitionPage);
         } else if (damage == u"catalog"_s) {
