@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -44,6 +45,20 @@ QTextFrameFormat::BorderStyle QtBorderStyle(ERtfBorderStyle eStyle)
         return QTextFrameFormat::BorderStyle_Dashed;
     }
     return QTextFrameFormat::BorderStyle_None;
+}
+
+// The columns that the grid of these edges has (see EmitRows).
+size_t GridColumns(const std::set<int>& setEdges)
+{
+    size_t nLines = 0;
+    int nLast = 0;
+    for (const int nEdge : setEdges) {
+        if (nLines == 0 || nEdge - nLast > EdgeTolerance) {
+            ++nLines;
+            nLast = nEdge;
+        }
+    }
+    return nLines == 0 ? 0 : nLines - 1;
 }
 
 int SnapEdge(const std::vector<int>& vecEdges, int nEdge)
@@ -271,10 +286,12 @@ void CRtfDocumentBuilder::EmitTopTable(const STable& table)
     // As one edit, as the reader does with a whole card: outside an edit block, every insertion into a
     // cell lays out its whole paragraph again to place the cursor, quadratic in the runs of a paragraph.
     out.cursor.beginEditBlock();
-    const QTextTable* pTable = EmitTable(out, table, 1);
+    EmitTable(out, table, 1);
     out.cursor.endEditBlock();
-    if (pTable)
-        m_pText->AddTable(*pTable);
+    for (QTextFrame* pFrame : document.rootFrame()->childFrames()) {
+        if (const auto* pTable = qobject_cast<const QTextTable*>(pFrame))
+            m_pText->AddTable(*pTable);
+    }
 }
 
 void CRtfDocumentBuilder::SetMarkFormat(SOutput& out, const QTextCharFormat& fmt)
@@ -382,18 +399,10 @@ void CRtfDocumentBuilder::EmitBlocks(SOutput& out, const std::vector<SBlock>& ve
         MarkFiller(out);
 }
 
-QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, int nDepth)
+void CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, int nDepth)
 {
-    // The column grid is the union of the cell edges of all rows, so that rows with different cell
-    // widths line up as they do in RichEdit.
-    struct SRowEdges
-    {
-        int nLeft = 0;
-        std::vector<int> vecRights;
-    };
     std::vector<SRowEdges> vecRowEdges;
     vecRowEdges.reserve(table.vecRows.size());
-    std::vector<int> vecEdges;
     for (const SRow& row : table.vecRows) {
         SRowEdges edges;
         edges.nLeft = std::clamp(row.def.nLeft, -MaxTwips, MaxTwips);
@@ -411,9 +420,51 @@ QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, in
             edges.vecRights.push_back(nRight);
             nPrevious = nRight;
         }
-        vecEdges.push_back(edges.nLeft);
-        vecEdges.insert(vecEdges.end(), edges.vecRights.begin(), edges.vecRights.end());
         vecRowEdges.push_back(std::move(edges));
+    }
+
+    // RichEdit lays out every row on its own; one QTextTable puts all rows on the grid of all their edges.
+    // That is what makes rows of different widths line up, but one row of many cells among thousands of
+    // rows of two would give every row its many columns. Such rows go into text tables of their own.
+    const size_t nRows = vecRowEdges.size();
+    size_t nBegin = 0;
+    while (nBegin < nRows) {
+        std::set<int> setEdges;
+        size_t nOwnCells = 0;
+        size_t nMostCells = 0;
+        size_t nEnd = nBegin;
+        while (nEnd < nRows) {
+            const SRowEdges& edges = vecRowEdges[nEnd];
+            // Past a few hundred distinct edges the count is not worth its time; then assume the widest grid.
+            const bool bCounted = setEdges.size() <= 4 * size_t(SRtfRowDef::MaxCells);
+            if (bCounted) {
+                setEdges.insert(edges.nLeft);
+                setEdges.insert(edges.vecRights.begin(), edges.vecRights.end());
+            }
+            const size_t nOwn = nOwnCells + std::max<size_t>(1, edges.vecRights.size());
+            const size_t nMost = std::max(nMostCells, edges.vecRights.size());
+            const size_t nGrid = bCounted ? GridColumns(setEdges) : size_t(SRtfRowDef::MaxCells);
+            const size_t nColumns = nGrid >= 1 && nGrid <= size_t(SRtfRowDef::MaxCells) ? nGrid : nMost;
+            if (nEnd > nBegin && (nEnd - nBegin + 1) * nColumns > 4 * nOwn + 1024)
+                break;
+            nOwnCells = nOwn;
+            nMostCells = nMost;
+            ++nEnd;
+        }
+        EmitRows(out, table, vecRowEdges, nBegin, nEnd, nDepth);
+        nBegin = nEnd;
+    }
+}
+
+void CRtfDocumentBuilder::EmitRows(SOutput& out, const STable& table, const std::vector<SRowEdges>& vecAllEdges,
+                                   size_t nBegin, size_t nEnd, int nDepth)
+{
+    // The column grid is the union of the cell edges of all rows, so that rows with different cell
+    // widths line up as they do in RichEdit.
+    std::vector<int> vecEdges;
+    for (size_t r = nBegin; r < nEnd; ++r) {
+        vecEdges.push_back(vecAllEdges[r].nLeft);
+        vecEdges.insert(vecEdges.end(), vecAllEdges[r].vecRights.begin(), vecAllEdges[r].vecRights.end());
     }
     std::sort(vecEdges.begin(), vecEdges.end());
     std::vector<int> vecGrid;
@@ -425,12 +476,14 @@ QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, in
     // gets a column of its own.
     const bool bUseGrid = vecGrid.size() >= 2 && vecGrid.size() - 1 <= size_t(SRtfRowDef::MaxCells);
 
-    const int nRows = int(table.vecRows.size());
+    const int nRows = int(nEnd - nBegin);
+    const int nTableRows = int(table.vecRows.size());
+    auto rowAt = [&](int r) -> const SRow& { return table.vecRows[nBegin + size_t(r)]; };
     std::vector<std::vector<SPlacedCell>> vecPlaced(static_cast<size_t>(nRows));
     int nColumns = bUseGrid ? int(vecGrid.size()) - 1 : 0;
     for (int r = 0; r < nRows; ++r) {
-        const SRow& row = table.vecRows[size_t(r)];
-        const SRowEdges& edges = vecRowEdges[size_t(r)];
+        const SRow& row = rowAt(r);
+        const SRowEdges& edges = vecAllEdges[nBegin + size_t(r)];
         int nPreviousEdge = edges.nLeft;
         for (size_t i = 0; i < edges.vecRights.size(); ++i) {
             SPlacedCell placed;
@@ -461,18 +514,18 @@ QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, in
         }
     }
     if (nRows == 0 || nColumns == 0)
-        return nullptr;
+        return;
 
     // \clvmgf starts a cell that reaches down over the \clvmrg cells below it in the same place.
     for (int r = 0; r < nRows; ++r) {
         for (SPlacedCell& placed : vecPlaced[size_t(r)]) {
-            const SRow& row = table.vecRows[size_t(r)];
+            const SRow& row = rowAt(r);
             const SRtfCellDef* pDef =
                 size_t(placed.nSource) < row.def.vecCells.size() ? &row.def.vecCells[size_t(placed.nSource)] : nullptr;
             if (!pDef || !pDef->bVMergeFirst || placed.bCovered)
                 continue;
             for (int rBelow = r + 1; rBelow < nRows; ++rBelow) {
-                const SRow& below = table.vecRows[size_t(rBelow)];
+                const SRow& below = rowAt(rBelow);
                 SPlacedCell* pMatch = nullptr;
                 for (SPlacedCell& candidate : vecPlaced[size_t(rBelow)]) {
                     const size_t nSource = size_t(candidate.nSource);
@@ -488,7 +541,7 @@ QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, in
         }
     }
 
-    const SRtfRowDef& firstDef = table.vecRows.front().def;
+    const SRtfRowDef& firstDef = rowAt(0).def;
     QTextTableFormat tableFmt;
     tableFmt.setBorder(0);
     tableFmt.setCellSpacing(0);
@@ -532,7 +585,7 @@ QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, in
     out.cursor.endEditBlock();
 
     for (int r = 0; r < nRows; ++r) {
-        const SRow& row = table.vecRows[size_t(r)];
+        const SRow& row = rowAt(r);
         const std::vector<SPlacedCell>& vecRowCells = vecPlaced[size_t(r)];
         for (size_t p = 0; p < vecRowCells.size(); ++p) {
             const SPlacedCell& placed = vecRowCells[p];
@@ -554,9 +607,9 @@ QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, in
                     return cellDef.aBorders[eSide];
                 switch (eSide) {
                 case SRtfCellDef::Top:
-                    return row.def.aBorders[r == 0 ? SRtfRowDef::Top : SRtfRowDef::InsideH];
+                    return row.def.aBorders[nBegin + size_t(r) == 0 ? SRtfRowDef::Top : SRtfRowDef::InsideH];
                 case SRtfCellDef::Bottom:
-                    return row.def.aBorders[r + 1 == nRows ? SRtfRowDef::Bottom : SRtfRowDef::InsideH];
+                    return row.def.aBorders[int(nBegin) + r + 1 == nTableRows ? SRtfRowDef::Bottom : SRtfRowDef::InsideH];
                 case SRtfCellDef::Left:
                     return row.def.aBorders[p == 0 ? SRtfRowDef::Left : SRtfRowDef::InsideV];
                 default:
@@ -621,5 +674,4 @@ QTextTable* CRtfDocumentBuilder::EmitTable(SOutput& out, const STable& table, in
     out.bFresh = true;
     out.bAfterTable = true;
     out.bCellStart = false;
-    return pTable;
 }

@@ -121,7 +121,15 @@ private:
 
     void EmitParagraph(SOutput& out, const SParagraph& paragraph);
     void EmitTopTable(const STable& table);
-    QTextTable* EmitTable(SOutput& out, const STable& table, int nDepth);
+    // The cell edges of one row, in twips.
+    struct SRowEdges
+    {
+        int nLeft = 0;
+        std::vector<int> vecRights;
+    };
+    void EmitTable(SOutput& out, const STable& table, int nDepth);
+    void EmitRows(SOutput& out, const STable& table, const std::vector<SRowEdges>& vecAllEdges, size_t nBegin,
+                  size_t nEnd, int nDepth);
     void EmitBlocks(SOutput& out, const std::vector<SBlock>& vecBlocks, int nDepth);
     static void MarkFiller(SOutput& out);
     static void SetMarkFormat(SOutput& out, const QTextCharFormat& fmt);

@@ -79,6 +79,7 @@ private slots:
     void wideRow_data();
     void wideRow();
     void longTableOfSpanningCells();
+    void oneWideRowAmongManyNarrowOnes();
     void outOfMemory_data();
     void outOfMemory();
 
@@ -211,6 +212,39 @@ void TestRtfReaderBigCards::longTableOfSpanningCells()
     QCOMPARE(strText.count(QLatin1Char('a')), 400);
     QCOMPARE(strText.count(QLatin1Char('b')), 400);
     QVERIFY(strText.contains(QLatin1Char('x')) && strText.contains(QLatin1Char('y')));
+    QCOMPARE(CRtfReader::PlainText(rtf), strText);
+}
+
+// One row of 40 cells over 2,000 rows of two cells whose edges it does not share: one text table would
+// give every row the 41 columns of all edges (82,000 cells, seconds of layout). The narrow rows go into a
+// table of their own; every row and every cell's text is still there, in order.
+void TestRtfReaderBigCards::oneWideRowAmongManyNarrowOnes()
+{
+    QByteArray rtf = "{\\rtf1\\ansi \\trowd";
+    for (int i = 1; i <= 40; ++i)
+        rtf += "\\cellx" + QByteArray::number(i * 250);
+    rtf += "\\pard\\intbl" + QByteArray(" h\\cell").repeated(40) + "\\row\n";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "\\trowd\\cellx1130\\cellx7130\\pard\\intbl a\\cell b\\cell\\row\n";
+    rtf += "\\pard Ende\\par}";
+    const auto pDocument = Load(rtf);
+
+    int nRows = 0;
+    int nCells = 0;
+    for (QTextFrame* pFrame : pDocument->rootFrame()->childFrames()) {
+        if (const auto* pTable = qobject_cast<QTextTable*>(pFrame)) {
+            nRows += pTable->rows();
+            nCells += pTable->rows() * pTable->columns();
+        }
+    }
+    QCOMPARE(nRows, 2001);
+    QVERIFY2(nCells < 10000, qPrintable(QString::number(nCells)));
+    const QString strText = CRtfReader::PlainText(*pDocument);
+    QCOMPARE(strText.count(QLatin1Char('h')), 40);
+    QCOMPARE(strText.count(QLatin1Char('a')), 2000);
+    QCOMPARE(strText.count(QLatin1Char('b')), 2000);
+    QVERIFY(strText.indexOf(QLatin1Char('h')) < strText.indexOf(QLatin1Char('a')));
+    QVERIFY(strText.endsWith(QStringLiteral("Ende")));
     QCOMPARE(CRtfReader::PlainText(rtf), strText);
 }
 
