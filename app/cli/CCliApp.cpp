@@ -10,6 +10,7 @@
 #include "database/DatabaseErrorReport.h"
 #include "database/TreeWalk.h"
 #include "database/jet/CDbError.h"
+#include "database/jet/NativePath.h"
 #include "database/rtf/CRtfReader.h"
 #include "search/core/CSearchParam.h"
 #include "search/core/SearchEntries.h"
@@ -385,12 +386,22 @@ int CCliApp::Card(QStringList arguments)
         PrintError(u"The card '%1' has no text in the database."_s.arg(arguments[1]));
         return ExitUsage;
     }
-    if (bText)
-        WriteOut(CRtfReader::PlainText(rtf).toUtf8());
-    else if (bHtml)
-        WriteOut(CRtfReader::Html(rtf).toUtf8());
-    else
+    if (bRtf) {
         WriteOut(rtf);
+        return ExitOk;
+    }
+    return WriteConverted(rtf, bText, u"The card '%1'"_s.arg(arguments[1]));
+}
+
+int CCliApp::WriteConverted(const QByteArray& rtf, bool bText, const QString& strWhat)
+{
+    bool bComplete = true;
+    const QString strOut = bText ? CRtfReader::PlainText(rtf, &bComplete) : CRtfReader::Html(rtf, &bComplete);
+    if (!bComplete) {
+        PrintError(u"%1 is too big to be read in the memory there is."_s.arg(strWhat));
+        return ExitFailure;
+    }
+    WriteOut(strOut.toUtf8());
     return ExitOk;
 }
 
@@ -400,14 +411,19 @@ int CCliApp::Rtf(QStringList arguments)
     const bool bHtml = arguments.removeAll(u"--html"_s) > 0;
     if (arguments.size() != 1 || bText == bHtml)
         return UsageError();
-    QFile file(arguments[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PrintError(u"The file '%1' cannot be read: %2."_s.arg(arguments[0], file.errorString()));
+    const QString strShown = NativePath::ForDisplay(arguments[0]);
+    QString strReason;
+    const std::unique_ptr<QFile> pFile = NativePath::OpenRegularFile(arguments[0], strReason);
+    if (!pFile) {
+        PrintError(u"The file '%1' cannot be read: %2."_s.arg(strShown, strReason));
         return ExitFailure;
     }
-    const QByteArray rtf = file.readAll();
-    WriteOut((bText ? CRtfReader::PlainText(rtf) : CRtfReader::Html(rtf)).toUtf8());
-    return ExitOk;
+    const QByteArray rtf = pFile->readAll();
+    if (pFile->error() != QFileDevice::NoError) {
+        PrintError(u"The file '%1' cannot be read: %2."_s.arg(strShown, pFile->errorString()));
+        return ExitFailure;
+    }
+    return WriteConverted(rtf, bText, u"The file '%1'"_s.arg(strShown));
 }
 
 int CCliApp::Props(QStringList arguments)

@@ -59,6 +59,8 @@ private:
     int Tree(QStringList arguments);
     int Card(QStringList arguments);
     int Rtf(QStringList arguments);
+    // The text or HTML of an RTF to stdout; an error about strWhat when memory ran out before the end.
+    int WriteConverted(const QByteArray& rtf, bool bText, const QString& strWhat);
     int Props(QStringList arguments);
     int Search(QStringList arguments);
     int Print(QStringList arguments);

@@ -210,6 +210,42 @@ private slots:
         QCOMPARE(Run({u"rtf"_s, m_dir.filePath(u"fehlt.rtf"_s), u"--text"_s}).nExit, 2);
     }
 
+    // A card whose document would not fit in the memory the process may take is a failure with a reason,
+    // never an empty text with success. The limit is set by the shell, as a user's ulimit would be.
+    void cardAndRtfTooBigForMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer needs more address space than any small limit leaves");
+#endif
+        const QByteArray rtf = "{\\rtf1\\ansi " + QByteArray("a\\par ").repeated(1500000) + '}';
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"R"_s).Card(u"k"_s, u"R"_s, u"K"_s).CardText(u"k"_s, rtf);
+        const QString strPath = Write(db);
+        const QString strRtf = m_dir.filePath(u"gross.rtf"_s);
+        QFile file(strRtf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(rtf), rtf.size());
+        file.close();
+
+        const QList<QStringList> commands {{u"card"_s, strPath, u"k"_s, u"--html"_s}, {u"rtf"_s, strRtf, u"--html"_s}};
+        for (const QStringList& arguments : commands) {
+            QProcess process;
+            process.setStandardInputFile(QProcess::nullDevice());
+            process.start(u"/bin/sh"_s,
+                          QStringList {u"-c"_s, u"ulimit -v 600000 && exec \"$0\" \"$@\""_s, QStringLiteral(ZETTRA_CLI)}
+                              + arguments);
+            QVERIFY(process.waitForFinished(60000));
+            const QByteArray err = process.readAllStandardError();
+            QCOMPARE(process.exitCode(), 2);
+            QVERIFY2(err.contains("too big"), err.constData());
+            QVERIFY(process.readAllStandardOutput().isEmpty());
+        }
+        // Without the limit the same card prints.
+        const CResult result = Run({u"card"_s, strPath, u"k"_s, u"--text"_s});
+        QCOMPARE(result.nExit, 0);
+        QCOMPARE(result.out.count('a'), 1500000);
+    }
+
     void props()
     {
         CCardDbBuilder db;
