@@ -4,12 +4,10 @@
 #include "frames/base/CEntryView.h"
 #include "frames/base/CPaneView.h"
 
-#include <array>
-
 class CFolderModel;
+class CListPresentation;
 class QAbstractItemView;
 class QListView;
-class QStackedLayout;
 class QTreeView;
 
 // The main view of a database window while its current entry is a folder: the folder's children in one
@@ -40,37 +38,19 @@ public:
     void OnDblClick();
     void SetPresentation(int nCode);
 
-    int GetPresentation() const { return m_nPresentation; }
+    int GetPresentation() const;
     int GetSortKey() const;
     const QString& GetEntryId() const { return m_strEntryId; }
     CFolderModel* GetModel() const { return m_pModel; }
-    QTreeView* GetDetailsCtrl() const { return m_pDetails; }
-    QListView* GetIconsCtrl() const { return m_pIcons; }
+    QTreeView* GetDetailsCtrl() const;
+    QListView* GetIconsCtrl() const;
     // The control of the current presentation.
     QAbstractItemView* GetListCtrl() const;
 
-protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-
 private:
-    class CDelegate;
-
-    void ApplyPresentation();
-    // Columns and cells as wide as their texts where the list has room for them.
-    void FitToContents();
-    void FitColumns();
-    void FitCells();
-    void UpdateColumnHeaders();
     void ShowContextMenu();
 
     CFolderModel* m_pModel;
-    QTreeView* m_pDetails;
-    QListView* m_pIcons;
-    QStackedLayout* m_pStack;
-    CDelegate* m_pIconsDelegate = nullptr;
-    // Columns the reader gave a width of their own; fitting leaves them alone (one per model column).
-    std::array<bool, 4> m_sizedByReader {};
-    bool m_bFitting = false;
-    int m_nPresentation = Details;
+    CListPresentation* m_pList;
     QString m_strEntryId;
 };
