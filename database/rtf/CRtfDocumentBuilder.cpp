@@ -478,7 +478,9 @@ void CRtfDocumentBuilder::EmitRows(SOutput& out, const STable& table, const std:
 
     const int nRows = int(nEnd - nBegin);
     const int nTableRows = int(table.vecRows.size());
-    auto rowAt = [&](int r) -> const SRow& { return table.vecRows[nBegin + size_t(r)]; };
+    auto rowAt = [&](int r) -> const SRow& {
+        return table.vecRows[nBegin + size_t(r)];
+    };
     std::vector<std::vector<SPlacedCell>> vecPlaced(static_cast<size_t>(nRows));
     int nColumns = bUseGrid ? int(vecGrid.size()) - 1 : 0;
     for (int r = 0; r < nRows; ++r) {
@@ -609,7 +611,8 @@ void CRtfDocumentBuilder::EmitRows(SOutput& out, const STable& table, const std:
                 case SRtfCellDef::Top:
                     return row.def.aBorders[nBegin + size_t(r) == 0 ? SRtfRowDef::Top : SRtfRowDef::InsideH];
                 case SRtfCellDef::Bottom:
-                    return row.def.aBorders[int(nBegin) + r + 1 == nTableRows ? SRtfRowDef::Bottom : SRtfRowDef::InsideH];
+                    return row.def
+                        .aBorders[int(nBegin) + r + 1 == nTableRows ? SRtfRowDef::Bottom : SRtfRowDef::InsideH];
                 case SRtfCellDef::Left:
                     return row.def.aBorders[p == 0 ? SRtfRowDef::Left : SRtfRowDef::InsideV];
                 default:
