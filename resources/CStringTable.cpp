@@ -211,6 +211,16 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
         {{1540, 1057}, u"Nach &unten"_s},
         {{1540, 1}, u"&Weitersuchen"_s},
         {{1540, 2}, u"Abbrechen"_s},
+        // The folder mapping of attachments made on Windows (CPathMapDlg).
+        {{3200, 0}, u"Ordnerzuordnung"_s},
+        {{3200, -1},
+         u"Anlagen mit Pfaden in diesen Windows-Ordnern werden in den zugeordneten Linux-Ordnern gesucht."_s},
+        {{3200, 1001}, u"Windows-Ordner"_s},
+        {{3200, 1002}, u"Linux-Ordner"_s},
+        {{3200, 1003}, u"&Hinzufügen"_s},
+        {{3200, 1004}, u"&Entfernen"_s},
+        {{3200, 1005}, u"&Durchsuchen..."_s},
+        {{3200, 1006}, u"Linux-Ordner wählen"_s},
     };
     return table;
 }

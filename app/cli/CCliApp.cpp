@@ -14,6 +14,7 @@
 #include "database/rtf/CRtfReader.h"
 #include "search/core/CSearchParam.h"
 #include "search/core/SearchEntries.h"
+#include "views/core/CAttachmentInfo.h"
 #include "views/core/CCardPrinter.h"
 #include "views/core/CPageMargins.h"
 
@@ -194,6 +195,10 @@ std::span<const CCliApp::CCommand> CCliApp::Commands()
          true, &CCliApp::Search, true},
         {u"print", u"FILE ID --pdf OUT", u"print a card into the PDF file OUT, with the reader's page margins", true,
          &CCliApp::Print},
+        {u"attachments", u"FILE ID [--map WINFOLDER=LINUXFOLDER]...",
+         u"an entry's attachments: id, kind, name, type, location, target (--map: instead of the stored "
+         u"folder mapping)",
+         true, &CCliApp::Attachments, true},
     };
     return commands;
 }
@@ -507,5 +512,65 @@ int CCliApp::Print(QStringList arguments)
         return ExitFailure;
     }
     std::printf("%s: %d %s\n", QFile::encodeName(strOut).constData(), nPages, nPages == 1 ? "page" : "pages");
+    return ExitOk;
+}
+
+int CCliApp::Attachments(QStringList arguments)
+{
+    // Given folder pairs stand for the stored mapping, so that a run does not depend on the settings.
+    QList<SPathMapping> mappings;
+    bool bMapGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString strValue;
+        if (arguments[i] == u"--map"_s) {
+            if (i + 1 >= arguments.size())
+                return UsageError();
+            strValue = arguments.takeAt(i + 1);
+        } else if (arguments[i].startsWith(u"--map="_s)) {
+            strValue = arguments[i].mid(6);
+        } else {
+            continue;
+        }
+        arguments.remove(i--);
+        SPathMapping mapping;
+        if (!CPathMap::Parse(strValue, mapping)) {
+            PrintError(u"The folder pair '%1' is not of the form WINFOLDER=LINUXFOLDER."_s.arg(
+                NativePath::ForDisplay(strValue)));
+            return UsageError();
+        }
+        mappings.append(mapping);
+        bMapGiven = true;
+    }
+    if (arguments.size() != 2)
+        return UsageError();
+    CCardDatabase& database = NewDatabase();
+    if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
+        return nExit;
+    const CEntry* pEntry = database.FindEntry(arguments[1]);
+    if (!pEntry) {
+        PrintError(u"The database has no entry with the id '%1'."_s.arg(arguments[1]));
+        return ExitUsage;
+    }
+    QList<const CAttachment*> attachments;
+    attachments.reserve(pEntry->m_mapAttachments.size());
+    for (const CAttachment* pAttachment : pEntry->m_mapAttachments)
+        attachments.append(pAttachment);
+    std::sort(attachments.begin(), attachments.end(), [](const CAttachment* pA, const CAttachment* pB) {
+        return pA->m_nPosition != pB->m_nPosition ? pA->m_nPosition < pB->m_nPosition : pA->m_strId < pB->m_strId;
+    });
+    CAttachmentTexts texts(&database, bMapGiven ? CPathMap(mappings) : CPathMap::Load());
+    QByteArray out;
+    for (const CAttachment* pAttachment : std::as_const(attachments)) {
+        const CAttachmentTexts::STexts line = texts.Of(*pAttachment);
+        const char* pKind = line.eKind == EAttachmentKind::Link ? "link"
+            : line.eKind == EAttachmentKind::Url                ? "url"
+                                                                : "file";
+        out += Escaped(pAttachment->m_strId).toUtf8() + '\t' + pKind + '\t' + Escaped(line.strName).toUtf8() + '\t'
+            + Escaped(line.strType).toUtf8() + '\t' + Escaped(line.strLocation).toUtf8()
+            + '\t'
+            // A file name that is no UTF-8 is written as the bytes the system has for it.
+            + NativePath::Encode(Escaped(line.strTarget)) + '\n';
+    }
+    WriteOut(out);
     return ExitOk;
 }

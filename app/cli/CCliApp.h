@@ -64,6 +64,7 @@ private:
     int Props(QStringList arguments);
     int Search(QStringList arguments);
     int Print(QStringList arguments);
+    int Attachments(QStringList arguments);
 
     const CCommand* m_pCommand = nullptr;
     QString m_strPasswordFile;

@@ -28,6 +28,7 @@ const QString MainFrame = u"MainFrame"_s;
 const QString Cards = u"Cards"_s;
 const QString FolderView = u"FolderView"_s;
 const QString AttachmentsView = u"AttachmentsView"_s;
+const QString Attachments = u"Attachments"_s;
 const QString Search = u"Search"_s;
 const QString RecentFileList = u"Recent File List"_s;
 
@@ -261,6 +262,26 @@ int CSettings::GetAttachmentsViewSortOrder() const
 bool CSettings::SetAttachmentsViewSortOrder(int nOrder)
 {
     return SetInt(AttachmentsView, u"SortOrder"_s, nOrder);
+}
+
+QStringList CSettings::GetAttachmentPathMap() const
+{
+    // A value edited by hand into something that is no list of texts reads as no list.
+    const QVariant value = m_pSettings->value(Key(Attachments, u"PathMap"_s));
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() == QMetaType::QString)
+        return {value.toString()};
+    return {};
+}
+
+bool CSettings::SetAttachmentPathMap(const QStringList& items)
+{
+    if (items.isEmpty())
+        m_pSettings->remove(Key(Attachments, u"PathMap"_s));
+    else
+        m_pSettings->setValue(Key(Attachments, u"PathMap"_s), items);
+    return Flush();
 }
 
 bool CSettings::GetTitlesOnly() const

@@ -85,6 +85,11 @@ public:
     int GetAttachmentsViewSortOrder() const;
     bool SetAttachmentsViewSortOrder(int nOrder);
 
+    // "Attachments": the folder mapping for databases made on Windows, one stored pair per item
+    // (CPathMap keeps the format of an item); empty when nothing is stored.
+    QStringList GetAttachmentPathMap() const;
+    bool SetAttachmentPathMap(const QStringList& items);
+
     // "Search"
     static constexpr int MaxPhrases = 16;
     bool GetTitlesOnly() const;
