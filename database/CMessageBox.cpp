@@ -18,7 +18,18 @@ CMessageBox::ISink* CMessageBox::Sink()
 
 CMessageBox::EResult CMessageBox::Show(const QString& strText, EIcon icon, EButtons buttons)
 {
-    const CRequest request {strText, icon, buttons};
+    return Show(CRequest {strText, icon, buttons});
+}
+
+CMessageBox::EResult CMessageBox::AskSecondDefault(const QString& strText, EIcon icon, EButtons buttons)
+{
+    return Show(CRequest {strText, icon, buttons, true});
+}
+
+CMessageBox::EResult CMessageBox::Show(const CRequest& request)
+{
+    const QString& strText = request.strText;
+    const EButtons buttons = request.buttons;
     if (g_pSink)
         return g_pSink->Show(request);
     QString strOut = strText;
@@ -27,11 +38,12 @@ CMessageBox::EResult CMessageBox::Show(const QString& strText, EIcon icon, EButt
     std::fflush(stderr);
     switch (buttons) {
     case EButtons::Ok:
-    case EButtons::OkCancel:
         return EResult::Ok;
+    case EButtons::OkCancel:
+        return request.bSecondDefault ? EResult::Cancel : EResult::Ok;
     case EButtons::YesNo:
     case EButtons::YesNoCancel:
-        return EResult::Yes;
+        return request.bSecondDefault ? EResult::No : EResult::Yes;
     }
     return EResult::Ok;
 }

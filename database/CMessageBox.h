@@ -17,6 +17,8 @@ public:
         QString strText;
         EIcon icon = EIcon::None;
         EButtons buttons = EButtons::Ok;
+        // The second button (No, Cancel) is the default instead of the first.
+        bool bSecondDefault = false;
     };
 
     class ISink
@@ -31,4 +33,9 @@ public:
     static ISink* Sink();
 
     static EResult Show(const QString& strText, EIcon icon = EIcon::None, EButtons buttons = EButtons::Ok);
+    // A question whose safe answer is the second button: Enter, and the command-line tool, give that.
+    static EResult AskSecondDefault(const QString& strText, EIcon icon, EButtons buttons);
+
+private:
+    static EResult Show(const CRequest& request);
 };

@@ -10,8 +10,8 @@
 #include "resources/CommandIds.h"
 
 #include <QListView>
-#include <QVBoxLayout>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -52,7 +52,8 @@ CFolderView::CFolderView(CReaderDoc* pDocument, QWidget* pParent)
 {
     setObjectName(u"CFolderView"_s);
     m_pModel->SetDocument(pDocument);
-    m_pList = new CListPresentation(m_pModel, Columns(), [this] { return m_pModel->SortKey(); }, u"Folder"_s, this);
+    m_pList = new CListPresentation(
+        m_pModel, Columns(), [this] { return m_pModel->SortKey(); }, u"Folder"_s, this);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(m_pList);

@@ -68,6 +68,7 @@ const QHash<int, QString>& Names()
         {ID_VIEW_PROPERTIES, u"ID_VIEW_PROPERTIES"_s},
         {ID_VIEW_SAVE_LAYOUT, u"ID_VIEW_SAVE_LAYOUT"_s},
         {ID_ATTACHMENT_OPEN, u"ID_ATTACHMENT_OPEN"_s},
+        {ID_ATTACHMENT_PATHMAP, u"ID_ATTACHMENT_PATHMAP"_s},
         {ID_GO_UP, u"ID_GO_UP"_s},
         {ID_EXPAND, u"ID_EXPAND"_s},
         {ID_COLLAPSE, u"ID_COLLAPSE"_s},
@@ -182,7 +183,7 @@ QList<CItem> CMenuResources::Menu(int nMenuId)
             Popup(u"ATTACHMENTS"_s,
                   {Cmd(ID_ATTACHMENT_OPEN, u"&Öffnen"_s), Sep(), Cmd(ID_VIEW_LARGEICON, u"&Symbole"_s),
                    Cmd(ID_VIEW_SMALLICON, u"&Kleine Symbole"_s), Cmd(ID_VIEW_LIST, u"&Liste"_s),
-                   Cmd(ID_VIEW_DETAILS, u"&Details"_s)}),
+                   Cmd(ID_VIEW_DETAILS, u"&Details"_s), Sep(), Cmd(ID_ATTACHMENT_PATHMAP, u"&Ordnerzuordnung..."_s)}),
         };
     case 144:
         return {RecentFiles(), Sep(), Cmd(ID_FILE_OPEN, u"&Weitere..."_s)};

@@ -44,6 +44,12 @@ const QHash<int, QString>& Strings()
         {119, u"Geändert am"_s},
         {120, u"Geändert von"_s},
         {121, u"Typ"_s},
+        {123, u"Name"_s},
+        // Opening an attachment that would start a program.
+        {171,
+         u"Diese Anlage ist ein Programm oder ein Skript:\n%1\n\nEin Programm aus einer Datenbank kann Ihren "
+         u"Computer und Ihre Daten schädigen. Öffnen Sie es nur, wenn Sie seiner Herkunft vertrauen.\n\n"
+         u"Möchten Sie es trotzdem ausführen?"_s},
         {57344, u"Zettra Reader"_s},
         // Titles of the main window's bars and panes, the open dialog and the document string.
         {101, u"Menüleiste"_s},
@@ -81,7 +87,9 @@ const QHash<int, QString>& Strings()
         {32797, u"Besucht die Zettra-Homepage."_s},
         {32799, u"Findet und behebt Fehler in der Programm-Installation.\nErkennen und Reparieren"_s},
         {32800, u"Ändert Programm-Einstellungen.\nOptionen"_s},
+        {32779, u"Öffnet die markierten Anlagen.\nÖffnen"_s},
         {32801, u"Liest die Datenbank neu ein.\nAktualisieren"_s},
+        {32803, u"Ordnet Windows-Ordner, aus denen Anlagen stammen, Ordnern auf diesem Rechner zu.\nOrdnerzuordnung"_s},
         {35001, u"\nAnpassen..."_s},
         {57601, u"Öffnet eine vorhandene Datenbank.\nDatenbank öffnen"_s},
         {57602, u"Schließt die aktive Datenbank.\nSchließen"_s},

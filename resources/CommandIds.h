@@ -28,6 +28,8 @@ constexpr int ID_HELP_REPAIR = 32799;
 constexpr int ID_TOOLS_OPTIONS = 32800;
 constexpr int ID_REFRESH = 32801;
 constexpr int ID_WORD_WRAP = 32802;
+// Our own: the folder mapping of attachment paths from Windows.
+constexpr int ID_ATTACHMENT_PATHMAP = 32803;
 constexpr int ID_CUSTOMIZE = 35001;
 
 constexpr int ID_FILE_NEW = 57600;

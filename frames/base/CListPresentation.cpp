@@ -283,7 +283,7 @@ int CListPresentation::NextSortKey(int nColumn, int nCurrentKey) const
     if (nColumn < 0 || std::size_t(nColumn) >= m_columns.size())
         return 1;
     const SColumn& column = m_columns[std::size_t(nColumn)];
-    return nCurrentKey == column.nAscendingKey    ? column.nDescendingKey
+    return nCurrentKey == column.nAscendingKey ? column.nDescendingKey
         : nCurrentKey == column.nDescendingKey ? 1
                                                : column.nAscendingKey;
 }
@@ -294,8 +294,8 @@ void CListPresentation::UpdateColumnHeaders()
     QHeaderView* pHeader = m_pDetails->header();
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].nAscendingKey == nKey || m_columns[i].nDescendingKey == nKey) {
-            pHeader->setSortIndicator(int(i), m_columns[i].nAscendingKey == nKey ? Qt::AscendingOrder
-                                                                                  : Qt::DescendingOrder);
+            pHeader->setSortIndicator(int(i),
+                                      m_columns[i].nAscendingKey == nKey ? Qt::AscendingOrder : Qt::DescendingOrder);
             pHeader->setSortIndicatorShown(true);
             m_pDetails->viewport()->update();
             return;

@@ -35,14 +35,15 @@ CMessageBox::EResult CQtMessageSink::Show(const CMessageBox::CRequest& request)
         break;
     case EButtons::OkCancel:
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        defaultButton = request.bSecondDefault ? QMessageBox::Cancel : QMessageBox::Ok;
         break;
     case EButtons::YesNo:
         buttons = QMessageBox::Yes | QMessageBox::No;
-        defaultButton = QMessageBox::Yes;
+        defaultButton = request.bSecondDefault ? QMessageBox::No : QMessageBox::Yes;
         break;
     case EButtons::YesNoCancel:
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        defaultButton = QMessageBox::Yes;
+        defaultButton = request.bSecondDefault ? QMessageBox::No : QMessageBox::Yes;
         break;
     }
 

@@ -167,7 +167,7 @@ private slots:
         QVERIFY(pFolderView);
         QCOMPARE(pFolderView->GetEntryId(), u"R"_s);
         QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"R"_s);
-        QCOMPARE(pFrame->GetAttachmentsView()->m_strEntryId, u"R"_s);
+        QCOMPARE(pFrame->GetAttachmentsView()->GetEntryId(), u"R"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), QStringList {u"R"_s});
         QCOMPARE(pFrame->GetHistory().Current(), 0);
         // The tree holds everything from the start, children in position order; the root is open.
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(qobject_cast<CEmptyView*>(pFrame->GetMainView()));
         QCOMPARE(qobject_cast<CEmptyView*>(pFrame->GetMainView())->Text(), u"CEmptyView"_s);
         QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"u"_s);
-        QCOMPARE(pFrame->GetAttachmentsView()->m_strEntryId, u"u"_s);
+        QCOMPARE(pFrame->GetAttachmentsView()->GetEntryId(), u"u"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), (QStringList {u"R"_s, u"a1"_s, u"c"_s, u"A"_s, u"u"_s}));
         // The entry already selected: nothing happens, and that is a success.
         const int nUpdates = pFrame->GetHistory().Current();

@@ -24,7 +24,7 @@ public:
     CMessageBox::EResult Show(const CMessageBox::CRequest& request) override
     {
         messages.append(request);
-        return CMessageBox::EResult::Ok;
+        return results.isEmpty() ? CMessageBox::EResult::Ok : results.takeFirst();
     }
 
     // Answers the prompts from the queue; an empty queue cancels.
@@ -47,6 +47,8 @@ public:
     }
 
     QList<CMessageBox::CRequest> messages;
+    // The answers to the next message boxes, in order; when none is left, Ok.
+    QList<CMessageBox::EResult> results;
     QStringList answers;
     QStringList promptTitles;
     QStringList promptShownWith;
