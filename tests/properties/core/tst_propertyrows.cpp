@@ -10,12 +10,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using PropertyRows::EItem;
@@ -177,6 +179,11 @@ private slots:
         const QByteArray path = folder + "/K\xf6rbe.zdb";
         const QString strPlain = Write(Tree());
         QCOMPARE(std::rename(QFile::encodeName(strPlain).constData(), path.constData()), 0);
+        // The temporary folder cannot take away names that it cannot spell.
+        const auto removeAfterwards = qScopeGuard([&] {
+            ::unlink(path.constData());
+            ::rmdir(folder.constData());
+        });
 
         CRecordingSinks sinks;
         CCardDatabase database;
