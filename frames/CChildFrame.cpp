@@ -445,6 +445,8 @@ void CChildFrame::ApplyDesign(bool bRedraw)
     setProperty("design", nDesign);
     // One sheet for the whole window: the tab bars of tabbed panes belong to the window, not the panes.
     setStyleSheet(CDesign::PaneStyleSheet(nDesign, QGuiApplication::palette()));
+    if (m_pPropertiesView)
+        m_pPropertiesView->ApplyDesign(bRedraw);
     if (bRedraw)
         update();
 }

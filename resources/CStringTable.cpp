@@ -1,6 +1,7 @@
 #include "resources/CStringTable.h"
 
 #include "resources/EngineTextIds.h"
+#include "resources/PropertyTextIds.h"
 
 #include <QHash>
 
@@ -120,6 +121,33 @@ const QHash<int, QString>& Strings()
         {59138, u"NUM"_s},
         // The status bar's idle text.
         {57345, u"Bereit"_s},
+        // The pane "Eigenschaften" (PropertyTextIds.h): each caption and its description.
+        {PropertyTextId::DatabaseCategory, u"Datenbank"_s},
+        {PropertyTextId::DatabaseCategoryDescription, u"Eigenschaften der Datenbank"_s},
+        {PropertyTextId::Name, u"Name"_s},
+        {PropertyTextId::NameDescription, u"Der Dateiname der Datenbank"_s},
+        {PropertyTextId::Folder, u"Ort"_s},
+        {PropertyTextId::FolderDescription, u"Der Ordner, in dem die Datenbank gespeichert ist"_s},
+        {PropertyTextId::Size, u"Größe"_s},
+        {PropertyTextId::SizeDescription, u"Die Dateigröße der Datenbank"_s},
+        {PropertyTextId::Schema, u"Schema"_s},
+        {PropertyTextId::SchemaDescription, u"Die Version des Datenbank-Schemas"_s},
+        {PropertyTextId::BaseDir, u"Basisverzeichnis"_s},
+        {PropertyTextId::BaseDirDescription, u"Das Basisverzeichnis für Anlagen mit relativen Pfadangaben"_s},
+        {PropertyTextId::DatabaseId, u"Id"_s},
+        {PropertyTextId::DatabaseIdDescription, u"Die eindeutige Kennung der Datenbank"_s},
+        {PropertyTextId::EntryCategory, u"Eintrag"_s},
+        {PropertyTextId::EntryCategoryDescription, u"Eigenschaften des aktuellen Eintrags"_s},
+        {PropertyTextId::Title, u"Titel"_s},
+        {PropertyTextId::TitleDescription, u"Der Titel des Eintrags"_s},
+        {PropertyTextId::Type, u"Typ"_s},
+        {PropertyTextId::TypeDescription, u"Der Typ des Eintrags"_s},
+        {PropertyTextId::ChangedAt, u"Geändert am"_s},
+        {PropertyTextId::ChangedAtDescription, u"Der Zeitpunkt der letzten Änderung des Eintrags"_s},
+        {PropertyTextId::ChangedBy, u"Geändert von"_s},
+        {PropertyTextId::ChangedByDescription, u"Der Benutzer, der den Eintrag zuletzt geändert hat"_s},
+        {PropertyTextId::EntryId, u"Id"_s},
+        {PropertyTextId::EntryIdDescription, u"Die eindeutige Kennung des Eintrags"_s},
         // Descriptions of the database engine's errors (EngineTextIds.h).
         {EngineTextId::CannotOpenFile, u"Die Datei \"%1\" kann nicht zum Lesen geöffnet werden: %2."_s},
         {EngineTextId::NotRegularFile,

@@ -12,6 +12,7 @@
 #include "database/jet/CDbError.h"
 #include "database/jet/NativePath.h"
 #include "database/rtf/CRtfReader.h"
+#include "properties/core/PropertyRows.h"
 #include "search/core/CSearchParam.h"
 #include "search/core/SearchEntries.h"
 #include "views/core/CAttachmentInfo.h"
@@ -191,6 +192,8 @@ std::span<const CCliApp::CCommand> CCliApp::Commands()
          u"a card's rich text as stored (--rtf), its text (--text) or HTML (--html)", true, &CCliApp::Card},
         {u"rtf", u"FILE --text|--html", u"the text (--text) or HTML (--html) of an RTF file", false, &CCliApp::Rtf},
         {u"props", u"FILE", u"print the properties Version, BaseDir and UId", true, &CCliApp::Props, true},
+        {u"info", u"FILE [ID]", u"print the rows of the properties pane: the database's, with ID the entry's too", true,
+         &CCliApp::Info, true},
         {u"search", u"FILE PHRASE [--titles-only]", u"find entries by title and card text (--titles-only: by title)",
          true, &CCliApp::Search, true},
         {u"print", u"FILE ID --pdf OUT", u"print a card into the PDF file OUT, with the reader's page margins", true,
@@ -443,6 +446,32 @@ int CCliApp::Props(QStringList arguments)
         QString strValue;
         if (database.GetProperty(strName, strValue))
             out += (strName + u'=' + Escaped(strValue) + u'\n').toUtf8();
+    }
+    WriteOut(out);
+    return ExitOk;
+}
+
+int CCliApp::Info(QStringList arguments)
+{
+    if (arguments.isEmpty() || arguments.size() > 2)
+        return UsageError();
+    CCardDatabase& database = NewDatabase();
+    if (const int nExit = OpenDatabase(database, arguments[0]); nExit != ExitOk)
+        return nExit;
+    QList<PropertyRows::CCategory> categories {PropertyRows::Database(database)};
+    if (arguments.size() == 2) {
+        if (!database.FindEntry(arguments[1])) {
+            PrintError(u"The database has no entry with the id '%1'."_s.arg(arguments[1]));
+            return ExitUsage;
+        }
+        categories.append(PropertyRows::Entry(&database, arguments[1]));
+    }
+    QByteArray out;
+    for (const PropertyRows::CCategory& category : std::as_const(categories)) {
+        for (const PropertyRows::CItem& item : category.items)
+            out += (Escaped(category.strCaption) + u'\t' + Escaped(item.strCaption) + u'\t' + Escaped(item.strValue)
+                    + u'\n')
+                       .toUtf8();
     }
     WriteOut(out);
     return ExitOk;

@@ -62,6 +62,7 @@ private:
     // The text or HTML of an RTF to stdout; an error about strWhat when memory ran out before the end.
     int WriteConverted(const QByteArray& rtf, bool bText, const QString& strWhat);
     int Props(QStringList arguments);
+    int Info(QStringList arguments);
     int Search(QStringList arguments);
     int Print(QStringList arguments);
     int Attachments(QStringList arguments);

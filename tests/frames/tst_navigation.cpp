@@ -166,7 +166,7 @@ private slots:
         auto* pFolderView = qobject_cast<CFolderView*>(pFrame->GetMainView());
         QVERIFY(pFolderView);
         QCOMPARE(pFolderView->GetEntryId(), u"R"_s);
-        QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"R"_s);
+        QCOMPARE(pFrame->GetPropertiesView()->GetEntryId(), u"R"_s);
         QCOMPARE(pFrame->GetAttachmentsView()->GetEntryId(), u"R"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), QStringList {u"R"_s});
         QCOMPARE(pFrame->GetHistory().Current(), 0);
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(qobject_cast<CCardView*>(pCardView));
         QVERIFY(pFrame->GoToEntry(u"c"_s));
         QCOMPARE(pFrame->GetMainView(), pCardView.data());
-        QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"c"_s);
+        QCOMPARE(pFrame->GetPropertiesView()->GetEntryId(), u"c"_s);
         QVERIFY(pFrame->GoToEntry(u"A"_s));
         QVERIFY(qobject_cast<CFolderView*>(pFrame->GetMainView()));
         QTRY_VERIFY(pCardView.isNull());
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(pFrame->GoToEntry(u"u"_s));
         QVERIFY(qobject_cast<CEmptyView*>(pFrame->GetMainView()));
         QCOMPARE(qobject_cast<CEmptyView*>(pFrame->GetMainView())->Text(), u"CEmptyView"_s);
-        QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"u"_s);
+        QCOMPARE(pFrame->GetPropertiesView()->GetEntryId(), u"u"_s);
         QCOMPARE(pFrame->GetAttachmentsView()->GetEntryId(), u"u"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), (QStringList {u"R"_s, u"a1"_s, u"c"_s, u"A"_s, u"u"_s}));
         // The entry already selected: nothing happens, and that is a success.
@@ -378,7 +378,7 @@ private slots:
         // the child before it took the selection, wherever it had been, A's subtree first.
         QCOMPARE(Current(pFrame), u"f2"_s);
         QCOMPARE(pFrame->GetHistory().Entries(), (QStringList {u"R"_s, u"c"_s, u"a1"_s, u"f2"_s}));
-        QCOMPARE(pFrame->GetPropertiesView()->m_strEntryId, u"f2"_s);
+        QCOMPARE(pFrame->GetPropertiesView()->GetEntryId(), u"f2"_s);
     }
 
     void mergeEmptiesAFolder()
