@@ -8,6 +8,8 @@
 #include "database/CMessageBox.h"
 #include "database/CPasswordPrompt.h"
 #include "database/jet/NativePath.h"
+#include "extras/crash/CCrashReportDlg.h"
+#include "extras/crash/CCrashReporter.h"
 #include "frames/CMainFrame.h"
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CQtMessageSink.h"
@@ -19,16 +21,27 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstring>
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 int CReaderStartup::Run(int& argc, char* argv[])
 {
+    // Started by the fault handler of a program that crashed: show the crash dialog and nothing else
+    // (no handlers of its own, no hand-over to a running instance, no settings, no splash).
+    if (argc >= 2 && std::strcmp(argv[1], CCrashReporter::ReportArgument) == 0)
+        return RunCrashReporter(argc, argv);
+
     // File names exactly as the system gave them, also those that are no UTF-8.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(NativePath::Decode(QByteArray(argv[i])));
     // The program file, as the system knows it, also before there is an application object.
     const QString strProgram = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+    CVersionInfo version;
+    version.Load(strProgram);
+    CCrashReporter::Install({version.GetValue(u"Productname"_s), version.GetValue(u"ProductVersion"_s)});
 
     {
         QTextStream out(stdout);
@@ -61,10 +74,26 @@ int CReaderStartup::Run(int& argc, char* argv[])
     messageSink.SetOwner(reader.MainFrame());
     passwordPrompt.SetOwner(reader.MainFrame());
     ScheduleGrab(reader.MainFrame());
+    ScheduleTerminateForTesting(reader.MainFrame());
     const int nResult = QApplication::exec();
     CMessageBox::SetSink(nullptr);
     CPasswordPrompt::SetSink(nullptr);
     return nResult;
+}
+
+int CReaderStartup::RunCrashReporter(int& argc, char* argv[])
+{
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication app(argc, argv);
+    CTranslations::Install(&app);
+    return CCrashReportDlg::RunReporter(QApplication::arguments().mid(1));
+}
+
+void CReaderStartup::ScheduleTerminateForTesting(CMainFrame* pFrame)
+{
+    if (!pFrame || qEnvironmentVariable("ZETTRA_CRASH_TEST_TERMINATE") != u"1"_s)
+        return;
+    QTimer::singleShot(0, pFrame, [] { throw std::runtime_error("exception escaping the message loop"); });
 }
 
 void CReaderStartup::ScheduleGrab(CMainFrame* pFrame)

@@ -3,15 +3,22 @@
 class CMainFrame;
 
 // The start of the window program, from the command line to the end of the message loop: answers
-// --version and --help, sets up the application (style, settings key, German standard buttons, the
-// message-box and password facades), hands the files to a running instance or opens them itself, and
-// runs.
+// --version and --help, installs the crash reporter, sets up the application (style, settings key,
+// German standard buttons, the message-box and password facades), hands the files to a running instance
+// or opens them itself, and runs. A start by the crash reporter shows its dialog and nothing else.
 class CReaderStartup
 {
 public:
     static int Run(int& argc, char* argv[]);
 
 private:
+    // The process the crash reporter starts: the dialog "Ausnahmefehler" and the end.
+    static int RunCrashReporter(int& argc, char* argv[]);
+    // The tests of the crash reporter need a program that meets std::terminate on its own: with
+    // ZETTRA_CRASH_TEST_TERMINATE=1, an exception escapes the message loop as soon as it runs
+    // (tests/extras/tst_crashreporter.cpp). Nothing else sets the variable.
+    static void ScheduleTerminateForTesting(CMainFrame* pFrame);
+
     // The documentation's screenshots are taken from the running program (scripts/screenshots): with
     // ZETTRA_GRAB set to a PNG file name, the program carries out the command ids listed in
     // ZETTRA_GRAB_COMMANDS, waits ZETTRA_GRAB_DELAY milliseconds for everything to settle, saves the

@@ -1,8 +1,10 @@
 #include "app/CSingleInstance.h"
 
 #include "database/jet/NativePath.h"
+#include "extras/crash/CCrashReporter.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -42,7 +44,11 @@ CSingleInstance::CSingleInstance(const QString& strServerName, QObject* pParent)
     , m_strServerName(strServerName)
 { }
 
-CSingleInstance::~CSingleInstance() = default;
+CSingleInstance::~CSingleInstance()
+{
+    if (m_pServer && m_pServer->isListening())
+        CCrashReporter::RemoveOnCrash({});
+}
 
 void CSingleInstance::SetTrustedUserForTesting(uid_t uid)
 {
@@ -127,6 +133,9 @@ bool CSingleInstance::Listen()
         if (!m_pServer->listen(m_strServerName))
             return false;
     }
+    // A crashed instance takes its channel along: while its crash dialog shows, a new start would hand
+    // its files to a process that no longer reads them.
+    CCrashReporter::RemoveOnCrash(QFile::encodeName(m_pServer->fullServerName()));
     connect(m_pServer, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* pSocket = m_pServer->nextPendingConnection()) {
             if (!IsPeerTrusted(*pSocket)) {

@@ -28,6 +28,8 @@ const QHash<int, QString>& Strings()
         {118, u"Titel"_s},
         {122, u"Im Ordner"_s},
         {124, u"%1 Einträge gefunden."_s},
+        // The save dialog of the crash reporter.
+        {149, u"Crash Dump Dateien (*.dmp)|*.dmp|Alle Dateien (*.*)|*.*||"_s},
         {150,
          u"Diese Datenbank wurde mit einer neueren Zettra-Version erstellt. Daher kann sie nicht geöffnet "
          u"werden. Die aktuelle Version des Zettra Readers finden Sie immer auf "_s
@@ -257,6 +259,15 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
         {{3200, 1004}, u"&Entfernen"_s},
         {{3200, 1005}, u"&Durchsuchen..."_s},
         {{3200, 1006}, u"Linux-Ordner wählen"_s},
+        // The crash reporter.
+        {{205, 0}, u"Ausnahmefehler"_s},
+        {{205, -1}, u"Ein unbehandelter Ausnahmefehler ist aufgetreten.\nDas Programm wird abgebrochen."_s},
+        {{205, -2},
+         u"Sie können bei der Produktverbesserung helfen, indem Sie ein Crash Dump erstellen und an "_s
+             + QStringLiteral(ZETTRA_SUPPORT_MAIL) + u" schicken."_s},
+        {{205, 1017}, u"&Exception code: 0x%1"_s},
+        {{205, 2}, u"&Schließen"_s},
+        {{205, 1}, u"&Crash Dump erstellen..."_s},
     };
     return table;
 }

@@ -1,0 +1,284 @@
+// "Ausnahmefehler": the dialog with its code, beep and buttons, the save dialog and its cancel; and the
+// real program, crashed by a signal from outside or by std::terminate, starting its reporter headless
+// and ending by the original signal with nothing left behind.
+
+#include "extras/crash/CCrashReportDlg.h"
+#include "extras/crash/CCrashReporter.h"
+#include "tests/support/CCardDbBuilder.h"
+#include "tests/support/CQtWarnings.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray Record = "Zettra crash record 1\nsignal: 11 SIGSEGV\nbacktrace:\nframe\nmodules:\n";
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Entries(const QString& strFolder)
+{
+    return QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestCrashReporter : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_nFolder = 0;
+
+    QString NewFolder()
+    {
+        const QString strPath = m_dir.filePath(u"f%1"_s.arg(++m_nFolder));
+        return QDir().mkpath(strPath)
+                && QFile::setPermissions(strPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+            ? strPath
+            : QString();
+    }
+
+private slots:
+    void init() { CQtWarnings::FailOnWarnings(); }
+
+    void dialogShowsTheCode_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("SIGSEGV") << quint32(SIGSEGV) << u"&Exception code: 0x0000000b"_s;
+        QTest::newRow("SIGABRT") << quint32(SIGABRT) << u"&Exception code: 0x00000006"_s;
+        QTest::newRow("access violation, lower case") << quint32(0xc0000005) << u"&Exception code: 0xc0000005"_s;
+    }
+
+    void dialogShowsTheCode()
+    {
+        QFETCH(quint32, code);
+        QFETCH(QString, text);
+        CCrashReportDlg dlg(code, Record);
+        int nBeeps = 0;
+        dlg.SetBeepHook([&] { ++nBeeps; });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+        QCOMPARE(dlg.windowTitle(), u"Ausnahmefehler"_s);
+        auto* pCode = dlg.findChild<QLabel*>(u"ExceptionCode"_s);
+        QVERIFY(pCode);
+        QCOMPARE(pCode->text(), text);
+        auto* pIcon = dlg.findChild<QLabel*>(u"Icon"_s);
+        QVERIFY(pIcon && !pIcon->pixmap().isNull());
+        auto* pClose = dlg.findChild<QPushButton*>(u"Cancel"_s);
+        auto* pSave = dlg.findChild<QPushButton*>(u"OK"_s);
+        QVERIFY(pClose && pSave);
+        QCOMPARE(pClose->text(), u"&Schließen"_s);
+        QCOMPARE(pSave->text(), u"&Crash Dump erstellen..."_s);
+        QVERIFY(pClose->isDefault());
+        QCOMPARE(dlg.focusWidget(), pClose);
+        // One beep, when the dialog first shows.
+        QCOMPARE(nBeeps, 1);
+        dlg.hide();
+        dlg.show();
+        QCOMPARE(nBeeps, 1);
+    }
+
+    void closeSavesNothing()
+    {
+        CCrashReportDlg dlg(SIGSEGV, Record);
+        dlg.SetBeepHook([] {});
+        int nPrompts = 0;
+        dlg.SetPromptHook([&](QFileDialog&) {
+            ++nPrompts;
+            return m_dir.filePath(u"never.dmp"_s);
+        });
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(nPrompts, 0);
+        QVERIFY(!QFile::exists(m_dir.filePath(u"never.dmp"_s)));
+    }
+
+    void cancelReturnsToTheDialog()
+    {
+        const QString strFolder = NewFolder();
+        CCrashReportDlg dlg(SIGSEGV, Record);
+        dlg.SetBeepHook([] {});
+        QStringList answers = {QString(), strFolder + u"/crash.dmp"_s};
+        dlg.SetPromptHook([&](QFileDialog& dialog) {
+            // The save dialog as the user would see it.
+            [&] {
+                QCOMPARE(dialog.parentWidget(), &dlg);
+                QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+                QCOMPARE(dialog.defaultSuffix(), u"dmp"_s);
+                QCOMPARE(dialog.nameFilters(), QStringList({u"Crash Dump Dateien (*.dmp)"_s, u"Alle Dateien (*)"_s}));
+                QCOMPARE(QFileInfo(dialog.selectedFiles().value(0)).fileName(), u"tst_crashreporter.dmp"_s);
+                QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+            }();
+            return answers.takeFirst();
+        });
+        dlg.show();
+        auto* pSave = dlg.findChild<QPushButton*>(u"OK"_s);
+        QVERIFY(pSave);
+        pSave->click();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(dlg.isVisible());
+        QVERIFY(Entries(strFolder).isEmpty());
+
+        pSave->click();
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(ReadAll(strFolder + u"/crash.dmp"_s), Record);
+    }
+
+    void failedSaveStillCloses_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder missing") << Record << u"missing/crash.dmp"_s;
+        QTest::newRow("no record") << QByteArray() << u"crash.dmp"_s;
+    }
+
+    void failedSaveStillCloses()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, name);
+        const QString strFolder = NewFolder();
+        CCrashReportDlg dlg(SIGSEGV, record);
+        dlg.SetBeepHook([] {});
+        dlg.SetPromptHook([&](QFileDialog&) -> QString { return strFolder + u'/' + name; });
+        dlg.show();
+        dlg.findChild<QPushButton*>(u"OK"_s)->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(Entries(strFolder).isEmpty());
+    }
+
+    void crashedProgramRunsTheReporter_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("terminate"); // std::terminate instead of a signal sent from here
+        QTest::newRow("SIGSEGV") << SIGSEGV << false;
+        QTest::newRow("SIGFPE") << SIGFPE << false;
+        QTest::newRow("SIGABRT") << SIGABRT << false;
+        QTest::newRow("std::terminate") << SIGABRT << true;
+    }
+
+    void crashedProgramRunsTheReporter()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, terminate);
+
+        const QString strRuntime = NewFolder();
+        const QString strConfig = NewFolder();
+        const QString strWork = NewFolder();
+        const QString strDbFolder = NewFolder();
+        const QString strOut = NewFolder();
+        QVERIFY(!strRuntime.isEmpty() && !strConfig.isEmpty() && !strWork.isEmpty() && !strDbFolder.isEmpty()
+                && !strOut.isEmpty());
+        const QString strDb = strDbFolder + u"/karten.zdb"_s;
+        QVERIFY(CCardDbBuilder()
+                    .Folder(u"F1"_s, {}, u"Stamm"_s)
+                    .Card(u"C1"_s, u"F1"_s, u"Karte"_s)
+                    .CardText(u"C1"_s, QByteArray("{\\rtf1 Text}"))
+                    .Write(strDb));
+        const QByteArray baDb = ReadAll(strDb);
+        const QString strRecord = strOut + u"/record.dmp"_s;
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_CONFIG_HOME"_s, strConfig);
+        env.insert(u"XDG_RUNTIME_DIR"_s, strRuntime);
+        env.insert(u"ZETTRA_CRASH_TEST_RECORD"_s, strRecord);
+        if (terminate)
+            env.insert(u"ZETTRA_CRASH_TEST_TERMINATE"_s, u"1"_s);
+        else
+            env.remove(u"ZETTRA_CRASH_TEST_TERMINATE"_s);
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(strWork);
+        program.setStandardInputFile(QProcess::nullDevice());
+        program.start(QStringLiteral(ZETTRA_READER), {strDb});
+        QVERIFY(program.waitForStarted(60000));
+        const qint64 nPid = program.processId();
+
+        // The program is up once its single-instance channel listens.
+        const QString strSocket = strRuntime + u"/zettra-reader.socket"_s;
+        if (!terminate) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strSocket) || program.state() == QProcess::NotRunning, 60000);
+            QCOMPARE(program.state(), QProcess::Running);
+            QCOMPARE(::kill(pid_t(nPid), signal), 0);
+        }
+        QVERIFY(program.waitForFinished(60000));
+        const QString strStdout = QString::fromUtf8(program.readAllStandardOutput());
+        const QStringList lines = strStdout.split(u'\n');
+
+        // It ended by the original signal, as the system reports it.
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(program.exitCode(), signal);
+
+        // The reporter showed the dialog and saved the record.
+        const QString strCode = u"code: &Exception code: 0x%1"_s.arg(signal, 8, 16, QChar(u'0'));
+        for (const QString& strLine :
+             {u"caption: Ausnahmefehler"_s, u"icon: 1"_s, strCode, u"button: &Schließen (default) (focus)"_s,
+              u"button: &Crash Dump erstellen..."_s, u"beeps: 1"_s, u"save-name: zettra-reader.dmp"_s,
+              u"save-suffix: dmp"_s, u"save-filter: Crash Dump Dateien (*.dmp);;Alle Dateien (*)"_s,
+              u"save-asks-overwrite: 1"_s, u"result: saved"_s}) {
+            QVERIFY2(lines.contains(strLine), qPrintable(strLine + u" not in:\n"_s + strStdout));
+        }
+
+        const QByteArray baRecord = ReadAll(strRecord);
+        QVERIFY2(baRecord.startsWith("Zettra crash record 1\n"), baRecord.left(200).constData());
+        QCOMPARE(CCrashReporter::RecordValue(baRecord, "product"), QByteArray(ZETTRA_PRODUCT_NAME));
+        QCOMPARE(CCrashReporter::RecordValue(baRecord, "version"), QByteArray(ZETTRA_PRODUCT_VERSION));
+        QCOMPARE(CCrashReporter::RecordValue(baRecord, "process"), QByteArray::number(nPid));
+        QCOMPARE(CCrashReporter::RecordValue(baRecord, "signal"),
+                 QByteArray::number(signal) + ' ' + CCrashReporter::SignalName(signal));
+        if (terminate) {
+            QCOMPARE(CCrashReporter::RecordValue(baRecord, "reason"),
+                     QByteArray("std::terminate: exception escaping the message loop"));
+        } else {
+            QCOMPARE(CCrashReporter::RecordValue(baRecord, "code"), QByteArray::number(SI_USER));
+            QCOMPARE(CCrashReporter::RecordValue(baRecord, "sender"), QByteArray::number(::getpid()));
+            QCOMPARE(CCrashReporter::RecordValue(baRecord, "reason"), QByteArray());
+        }
+        // A backtrace of the handler's thread (through the program itself) and the modules.
+        const qsizetype nBacktrace = baRecord.indexOf("\nbacktrace:\n");
+        const qsizetype nModules = baRecord.indexOf("\nmodules:\n");
+        QVERIFY(nBacktrace > 0 && nModules > nBacktrace);
+        const QList<QByteArray> frames = baRecord.mid(nBacktrace + 12, nModules - nBacktrace - 12).split('\n');
+        QVERIFY(frames.size() >= 3);
+        QVERIFY(frames.first().contains("zettra-reader"));
+        QVERIFY(baRecord.mid(nModules).contains("/zettra-reader\n"));
+
+        // Nothing else stayed behind: the database is untouched and alone, the channel is gone, the
+        // working folder is empty.
+        QCOMPARE(Entries(strDbFolder), QStringList {u"karten.zdb"_s});
+        QCOMPARE(ReadAll(strDb), baDb);
+        QCOMPARE(Entries(strOut), QStringList {u"record.dmp"_s});
+        QVERIFY(!QFileInfo::exists(strSocket));
+        QCOMPARE(Entries(strWork), QStringList());
+    }
+};
+
+QTEST_MAIN(TestCrashReporter)
+#include "tst_crashreporter.moc"
