@@ -4,8 +4,8 @@ class CMainFrame;
 
 // The start of the window program, from the command line to the end of the message loop: answers
 // --version and --help, sets up the application (style, settings key, German standard buttons, the
-// message-box and password facades), hands the files to a running instance or opens them itself, and
-// runs.
+// message-box and password facades), hands the files to a running instance or opens them itself while
+// the splash screen shows, and runs.
 class CReaderStartup
 {
 public:
