@@ -3,6 +3,7 @@
 #include "app/CSingleInstance.h"
 #include "app/CZettraDocManager.h"
 #include "app/core/CVersionInfo.h"
+#include "extras/CAboutDlg.h"
 #include "frames/CMainFrame.h"
 #include "frames/base/CDesign.h"
 #include "resources/CStringTable.h"
@@ -160,6 +161,9 @@ bool CReaderApp::OnCmdMsg(int nId, CCmdUI* pCmdUI)
     case ID_FILE_PAGE_SETUP:
     case ID_FILE_PRINT_SETUP:
         return CPrintDlgs::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
+    case ID_APP_ABOUT:
+    case ID_HELP_WEB:
+        return CAboutDlg::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
     default:
         return false;
     }

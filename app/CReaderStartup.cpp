@@ -4,10 +4,12 @@
 #include "app/CReaderApp.h"
 #include "app/CSingleInstance.h"
 #include "app/CTranslations.h"
+#include "app/core/CSettings.h"
 #include "app/core/CVersionInfo.h"
 #include "database/CMessageBox.h"
 #include "database/CPasswordPrompt.h"
 #include "database/jet/NativePath.h"
+#include "extras/CSplashWnd.h"
 #include "extras/crash/CCrashReportDlg.h"
 #include "extras/crash/CCrashReporter.h"
 #include "frames/CMainFrame.h"
@@ -69,6 +71,13 @@ int CReaderStartup::Run(int& argc, char* argv[])
     CReaderApp reader(options);
     if (reader.HandOverToRunningInstance(arguments))
         return 0;
+    // The splash shows while the main window and the databases of the command line come up; it goes by
+    // itself and deletes itself.
+    if (CSettings().GetSplash()) {
+        auto* pSplash = new CSplashWnd(strProgram);
+        if (!pSplash->ShowSplashScreen())
+            delete pSplash;
+    }
     if (!reader.InitInstance(arguments))
         return 1;
     messageSink.SetOwner(reader.MainFrame());

@@ -5,7 +5,8 @@ class CMainFrame;
 // The start of the window program, from the command line to the end of the message loop: answers
 // --version and --help, installs the crash reporter, sets up the application (style, settings key,
 // German standard buttons, the message-box and password facades), hands the files to a running instance
-// or opens them itself, and runs. A start by the crash reporter shows its dialog and nothing else.
+// or opens them itself while the splash screen shows, and runs. A start by the crash reporter shows its
+// dialog and nothing else.
 class CReaderStartup
 {
 public:

@@ -7,6 +7,7 @@
 #include "frames/CChildFrame.h"
 #include "frames/CKeyLocks.h"
 #include "frames/CMenuBuilder.h"
+#include "frames/COptionsDlg.h"
 #include "frames/CTabClientWnd.h"
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CDesign.h"
@@ -333,6 +334,13 @@ bool CMainFrame::OnOwnCmdMsg(int nId, CCmdUI* pCmdUI)
             pCmdUI->SetCheck(statusBar()->isVisibleTo(this));
         else
             statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+        return true;
+    case ID_TOOLS_OPTIONS:
+        if (!pCmdUI) {
+            // Made afresh for every opening, so that it reads the settings as they are now.
+            COptionsDlg dialog(this);
+            dialog.exec();
+        }
         return true;
     case ID_WINDOW_CASCADE:
     case ID_WINDOW_TILE_HORZ:

@@ -12,8 +12,8 @@ public:
     static QString LoadString(int nId);
     static bool LoadString(int nId, QString& strOut);
 
-    // The text of a control of a dialog resource; control 0 is the dialog's title, -1, -2 ... its unnamed
-    // labels in their order.
+    // The text of a control of a dialog resource; control 0 is the dialog's title, -1, -2, ...
+    // its unnamed labels in the order of the dialog.
     static QString DialogText(int nDialogId, int nControlId);
 
     // The German name of a key for the shortcuts shown in menus, by the English name Qt gives it

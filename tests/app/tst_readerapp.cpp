@@ -7,6 +7,7 @@
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
 #include "database/jet/NativePath.h"
+#include "extras/CAboutDlg.h"
 #include "frames/CChildFrame.h"
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
@@ -14,8 +15,10 @@
 #include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
+#include "views/core/CShellOpen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -25,6 +28,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -68,6 +72,36 @@ private slots:
     {
         CQtWarnings::FailOnWarnings();
         m_fixture.FreshSettings();
+    }
+
+    // "&Zettra im Web" and "&Info" of the help menu are the application's.
+    void helpMenuCommands()
+    {
+        CRecordingSinks sinks;
+        QStringList opened;
+        CShellOpen::SetHook([&opened](const QString& strTarget) { opened.append(strTarget); });
+        CReaderApp app(Options());
+        QVERIFY(app.InitInstance({}));
+        CCommandRouter* pRouter = app.MainFrame()->Router();
+        app.MainFrame()->UpdateCommandUI();
+        QVERIFY(pRouter->Action(ID_HELP_WEB)->isEnabled());
+        QVERIFY(pRouter->Action(ID_APP_ABOUT)->isEnabled());
+        pRouter->Action(ID_HELP_WEB)->trigger();
+        CShellOpen::SetHook({});
+        QCOMPARE(opened, QStringList {QStringLiteral(ZETTRA_URL_HOME)});
+
+        QWidget* pOwner = nullptr;
+        QTimer::singleShot(0, this, [&pOwner] {
+            if (auto* pDialog = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
+                pOwner = pDialog->parentWidget();
+                pDialog->accept();
+            } else if (QWidget* pOther = QApplication::activeModalWidget()) {
+                pOther->close();
+            }
+        });
+        pRouter->Action(ID_APP_ABOUT)->trigger();
+        QCOMPARE(pOwner, app.MainFrame());
+        QVERIFY(sinks.messages.isEmpty());
     }
 
     void startWithoutArguments()

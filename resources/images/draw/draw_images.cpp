@@ -1,6 +1,6 @@
 // Draws the program's pictures: button images, pane icons, the entry image strip, the title image, the
-// banner picture and the program icon. Every image is drawn on a 16-unit grid and written at 16 and 32
-// pixels ("name.png" and "name@2x.png"), so that it stays sharp on high-DPI screens.
+// banner and splash pictures and the program icon. Every image is drawn on a 16-unit grid and written at
+// 16 and 32 pixels ("name.png" and "name@2x.png"), so that it stays sharp on high-DPI screens.
 //
 // Not part of the build; run it after changing a picture:
 //   cmake -S resources/images/draw -B /tmp/draw && cmake --build /tmp/draw
@@ -585,6 +585,61 @@ int main(int argc, char* argv[])
         }
         p.end();
         image.save(QDir(g_strOut).filePath(QStringLiteral("banner.jpg")), "JPG", 92);
+    }
+
+    // The splash picture beside the program: the banner's night blue, a fan of index cards and the
+    // name. The top-right corner stays dark, for the version the splash writes there in white.
+    {
+        const int nWidth = 420;
+        const int nHeight = 240;
+        QImage image(nWidth, nHeight, QImage::Format_RGB32);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QLinearGradient sky(0, 0, nWidth, nHeight);
+        sky.setColorAt(0, QColor(0x3C, 0x6F, 0xC4));
+        sky.setColorAt(0.5, QColor(0x12, 0x2C, 0x78));
+        sky.setColorAt(1, QColor(0, 0, 96));
+        p.fillRect(image.rect(), sky);
+        QLinearGradient corner(nWidth, 0, nWidth - 160, 60);
+        corner.setColorAt(0, QColor(0, 0, 64, 200));
+        corner.setColorAt(1, QColor(0, 0, 64, 0));
+        p.fillRect(image.rect(), corner);
+        // The cards, fanned out from a point below the left half.
+        for (int i = 0; i < 7; ++i) {
+            p.save();
+            p.translate(118, 250);
+            p.rotate(-48 + i * 14);
+            p.translate(0, -150);
+            p.setPen(QPen(QColor(255, 255, 255, 110), 1.2));
+            p.setBrush(QColor(255, 255, 255, 30 + i * 10));
+            p.drawRoundedRect(QRectF(-34, -24, 68, 48), 3, 3);
+            p.setPen(QPen(QColor(255, 255, 255, 90), 1.1));
+            p.drawLine(QPointF(-26, -12), QPointF(26, -12));
+            for (int nLine = 0; nLine < 3; ++nLine)
+                p.drawLine(QPointF(-26, -2 + nLine * 8), QPointF(nLine == 2 ? 8 : 22, -2 + nLine * 8));
+            p.restore();
+        }
+        QFont name(QStringLiteral("DejaVu Sans"));
+        name.setPixelSize(34);
+        name.setBold(true);
+        name.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+        p.setFont(name);
+        const QRectF rcName(196, 118, 210, 44);
+        p.setPen(QColor(0, 0, 0, 150));
+        p.drawText(rcName.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zettra"));
+        p.setPen(Qt::white);
+        p.drawText(rcName, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zettra"));
+        QFont reader(QStringLiteral("DejaVu Sans"));
+        reader.setPixelSize(20);
+        reader.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        p.setFont(reader);
+        p.setPen(QColor(0xC8, 0xD8, 0xF4));
+        p.drawText(QRectF(198, 160, 210, 28), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("READER"));
+        p.setPen(QPen(QColor(255, 255, 255, 120), 1));
+        p.drawLine(QPointF(198, 194), QPointF(396, 194));
+        p.end();
+        image.save(QDir(g_strOut).filePath(QStringLiteral("splash.jpg")), "JPG", 92);
     }
     return 0;
 }
