@@ -1,6 +1,7 @@
 #include "frames/COptionsDlg.h"
 
 #include "frames/CMainFrame.h"
+#include "frames/COptionsAttachmentsPage.h"
 #include "frames/COptionsCommonPage.h"
 #include "resources/CStringTable.h"
 
@@ -22,6 +23,8 @@ COptionsDlg::COptionsDlg(CMainFrame* pFrame)
     m_pPages->setObjectName(u"Pages"_s);
     m_pCommon = new COptionsCommonPage(pFrame, m_pPages);
     m_pPages->addTab(m_pCommon, m_pCommon->Title());
+    m_pAttachments = new COptionsAttachmentsPage(m_pPages);
+    m_pPages->addTab(m_pAttachments, COptionsAttachmentsPage::Title());
 
     auto* pButtons = new QDialogButtonBox(this);
     QPushButton* pOk = pButtons->addButton(CStringTable::DialogText(IDS_CAPTION, 1), QDialogButtonBox::AcceptRole);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class CMainFrame;
+class COptionsAttachmentsPage;
 class COptionsCommonPage;
 class QPushButton;
 class QTabWidget;
@@ -21,6 +22,7 @@ public:
 
     QTabWidget* Pages() const { return m_pPages; }
     COptionsCommonPage* CommonPage() const { return m_pCommon; }
+    COptionsAttachmentsPage* AttachmentsPage() const { return m_pAttachments; }
 
 public slots:
     void accept() override;
@@ -30,5 +32,6 @@ private:
 
     QTabWidget* m_pPages;
     COptionsCommonPage* m_pCommon;
+    COptionsAttachmentsPage* m_pAttachments;
     QPushButton* m_pApply;
 };

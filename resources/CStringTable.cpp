@@ -282,6 +282,13 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
         {{3200, 1004}, u"&Entfernen"_s},
         {{3200, 1005}, u"&Durchsuchen..."_s},
         {{3200, 1006}, u"Linux-Ordner wählen"_s},
+        // The page "Anlagen" of the options.
+        {{3201, 0}, u"Anlagen"_s},
+        {{3201, -1},
+         u"Anlagen, die unter Windows mit Pfaden wie D:\\Zettra\\Anlagen\\a.pdf gespeichert wurden, werden über "
+         u"diese Zuordnung von Windows-Ordnern zu Ordnern auf diesem Rechner gefunden."_s},
+        {{3201, -2}, u"(keine Zuordnung)"_s},
+        {{3201, 1}, u"&Ordnerzuordnung..."_s},
         // The crash reporter.
         {{205, 0}, u"Ausnahmefehler"_s},
         {{205, -1}, u"Ein unbehandelter Ausnahmefehler ist aufgetreten.\nDas Programm wird abgebrochen."_s},

@@ -71,6 +71,7 @@ void CAttachmentsModel::Update(const QString& strEntryId)
         return;
 
     // The rest are formed anew: files come and go, links follow their targets.
+    m_pathMap = CPathMap::Load();
     CAttachmentTexts texts(pDatabase, m_pathMap);
     auto refresh = [&](SRow& row, const CAttachment& attachment) {
         row.nPosition = attachment.m_nPosition;

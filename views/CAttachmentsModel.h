@@ -36,8 +36,8 @@ public:
     void SetSortKey(int nSortKey);
     int SortKey() const { return m_nSortKey; }
     void Sort();
-    // The folder mapping the paths are resolved with (the settings' when the view is made).
-    void SetPathMap(CPathMap map) { m_pathMap = std::move(map); }
+    // The folder mapping the paths were resolved with at the last update: the settings' at that time,
+    // so that a change made in any window counts from the next update on.
     const CPathMap& PathMap() const { return m_pathMap; }
 
     QString IdAt(int nRow) const;

@@ -68,7 +68,6 @@ CAttachmentsView::CAttachmentsView(CReaderDoc* pDocument, QWidget* pParent)
 {
     setObjectName(u"CAttachmentsView"_s);
     m_pModel->SetDocument(pDocument);
-    m_pModel->SetPathMap(CPathMap::Load());
     m_pList = new CListPresentation(
         m_pModel, Columns(), [this] { return m_pModel->SortKey(); }, u"Attachments"_s, this);
     auto* pLayout = new QVBoxLayout(this);
@@ -185,7 +184,7 @@ void CAttachmentsView::OnOpen()
         break;
     }
     // The path as the list resolved it a moment ago is resolved again: the base folder may have changed.
-    const CAttachmentTexts::STexts texts = CAttachmentTexts(pDatabase, m_pModel->PathMap()).Of(*pAttachment);
+    const CAttachmentTexts::STexts texts = CAttachmentTexts(pDatabase, CPathMap::Load()).Of(*pAttachment);
     if (texts.strTarget.isEmpty() || !NativePath::Exists(texts.strTarget))
         return;
     // A database may come from anyone: a program in it is never started on a double-click alone.
@@ -202,10 +201,9 @@ void CAttachmentsView::OnOpen()
 
 void CAttachmentsView::EditPathMap()
 {
-    CPathMapDlg dialog(m_pModel->PathMap(), this);
+    CPathMapDlg dialog(CPathMap::Load(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_pModel->SetPathMap(dialog.Map());
     if (!m_strEntryId.isEmpty())
         m_pModel->Update(m_strEntryId);
 }

@@ -4,12 +4,15 @@
 
 #include "app/core/CSettings.h"
 #include "frames/CMainFrame.h"
+#include "frames/COptionsAttachmentsPage.h"
 #include "frames/COptionsCommonPage.h"
 #include "frames/COptionsDlg.h"
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CDesign.h"
 #include "resources/CommandIds.h"
 #include "tests/frames/CWindowTestBase.h"
+#include "views/CPathMapDlg.h"
+#include "views/core/CAttachmentInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,9 +21,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -86,7 +91,7 @@ private slots:
         // The caption the page opens with is no change.
         QVERIFY(!Control<QPushButton>(&dialog, u"Apply"_s)->isEnabled());
         // Every label fits its text.
-        for (QLabel* pLabel : dialog.findChildren<QLabel*>())
+        for (QLabel* pLabel : dialog.CommonPage()->findChildren<QLabel*>())
             QVERIFY2(pLabel->width() >= pLabel->sizeHint().width(), qPrintable(pLabel->text()));
 
         if (changeThenCancel) {
@@ -203,6 +208,40 @@ private slots:
         });
         pAction->trigger();
         QCOMPARE(strSeen, u"Optionen/Allgemein/CMainFrame"_s);
+    }
+
+    // The page "Anlagen" shows the stored folder mapping and edits it through "Ordnerzuordnung", whose
+    // changes the list shows when it closes.
+    void attachmentsPageShowsAndEditsTheFolderMapping()
+    {
+        COptionsDlg dialog(m_pFrame.get());
+        COptionsAttachmentsPage* pPage = dialog.AttachmentsPage();
+        QCOMPARE(dialog.Pages()->tabText(1), u"Anlagen"_s);
+        QCOMPARE(pPage->Pairs()->count(), 1);
+        QCOMPARE(pPage->Pairs()->item(0)->text(), u"(keine Zuordnung)"_s);
+        // Its text is shown whole, though it wraps.
+        dialog.Pages()->setCurrentIndex(1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (QLabel* pLabel : pPage->findChildren<QLabel*>())
+            QVERIFY2(pLabel->height() >= pLabel->heightForWidth(pLabel->width()), qPrintable(pLabel->text()));
+
+        QVERIFY(CPathMap({{u"D:\\Zettra"_s, u"/home/anna/Zettra"_s}}).Save());
+        QTimer::singleShot(0, this, [] {
+            auto* pMapDlg = qobject_cast<CPathMapDlg*>(QApplication::activeModalWidget());
+            if (!pMapDlg)
+                return;
+            pMapDlg->OnAdd();
+            const int nRow = pMapDlg->m_pTable->rowCount() - 1;
+            pMapDlg->m_pTable->item(nRow, 0)->setText(u"\\\\server\\share"_s);
+            pMapDlg->SetLinuxFolder(nRow, u"/srv/share"_s);
+            pMapDlg->accept();
+        });
+        pPage->EditButton()->click();
+        QCOMPARE(pPage->Pairs()->count(), 2);
+        QCOMPARE(pPage->Pairs()->item(0)->text(), u"D:\\Zettra  \u2192  /home/anna/Zettra"_s);
+        QCOMPARE(pPage->Pairs()->item(1)->text(), u"\\\\server\\share  \u2192  /srv/share"_s);
+        QCOMPARE(CPathMap::Load().Mappings().size(), 2);
     }
 };
 
