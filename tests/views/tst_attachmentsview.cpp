@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QListView>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -356,6 +358,47 @@ private slots:
         emit pList->doubleClicked(link);
         QCOMPARE(pFrame->GetContentsView()->GetSelectedId(), u"plan"_s);
         QCOMPARE(m_opened.size(), 1);
+    }
+
+    // The context menu: "Öffnen" first and bold, then the four presentations with the current one marked,
+    // then the folder mapping; a chosen entry reaches the view.
+    void contextMenu()
+    {
+        CChildFrame* pFrame = Open();
+        QVERIFY(pFrame->GoToEntry(u"q"_s));
+        CAttachmentsView* pView = pFrame->GetAttachmentsView();
+        QStringList texts;
+        QString strDefault;
+        bool bBold = false;
+        QString strChecked;
+        QTimer::singleShot(0, this, [&] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!pMenu)
+                return;
+            for (QAction* pAction : pMenu->actions()) {
+                texts.append(pAction->isSeparator() ? u"-"_s : pAction->text());
+                if (pAction->isChecked())
+                    strChecked = pAction->text();
+            }
+            if (QAction* pDefault = pMenu->defaultAction()) {
+                strDefault = pDefault->text();
+                bBold = pDefault->font().bold();
+            }
+            for (QAction* pAction : pMenu->actions()) {
+                if (pAction->text() == u"&Liste"_s)
+                    pAction->trigger();
+            }
+            pMenu->close();
+        });
+        emit pView->GetDetailsCtrl()->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(texts,
+                 (QStringList {u"&Öffnen"_s, u"-"_s, u"&Symbole"_s, u"&Kleine Symbole"_s, u"&Liste"_s, u"&Details"_s,
+                               u"-"_s, u"&Ordnerzuordnung..."_s}));
+        QCOMPARE(strDefault, u"&Öffnen"_s);
+        QVERIFY(bBold);
+        QCOMPARE(strChecked, u"&Details"_s);
+        QCOMPARE(pView->GetPresentation(), CAttachmentsView::List);
+        QCOMPARE(CSettings().GetAttachmentsViewStyle(), CAttachmentsView::List);
     }
 
     // No temporary file is made to learn a type name or an icon.
