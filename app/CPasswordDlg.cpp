@@ -1,5 +1,7 @@
 #include "app/CPasswordDlg.h"
 
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "resources/CStringTable.h"
 
 #include <QApplication>
@@ -46,6 +48,7 @@ CPasswordDlg::CPasswordDlg(QWidget* pParent)
     : QDialog(pParent)
 {
     setObjectName(u"PasswordDlg"_s);
+    CHelp::SetTopic(this, HelpTopic::Open);
     setWindowTitle(CStringTable::DialogText(IDD, 0));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const CDialogUnits du(this);
@@ -76,7 +79,7 @@ CPasswordDlg::CPasswordDlg(QWidget* pParent)
 
     connect(m_pOk, &QPushButton::clicked, this, &CPasswordDlg::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &CPasswordDlg::reject);
-    connect(pHelp, &QPushButton::clicked, this, &CPasswordDlg::HelpRequested);
+    connect(pHelp, &QPushButton::clicked, this, [] { CHelp::ShowTopic(HelpTopic::Open); });
     connect(m_pPassword, &QLineEdit::textChanged, this, &CPasswordDlg::UpdateOk);
 
     LayoutControls();

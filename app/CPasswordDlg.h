@@ -31,9 +31,6 @@ public:
     // How often the dialog moved while shaking (tests).
     int ShakeMoves() const { return m_nShakeMoves; }
 
-signals:
-    void HelpRequested();
-
 protected:
     void showEvent(QShowEvent* pEvent) override;
     bool event(QEvent* pEvent) override;

@@ -4,6 +4,7 @@
 #include "app/CZettraDocManager.h"
 #include "app/core/CVersionInfo.h"
 #include "extras/CAboutDlg.h"
+#include "extras/CHelpWnd.h"
 #include "frames/CMainFrame.h"
 #include "frames/base/CDesign.h"
 #include "resources/CStringTable.h"
@@ -164,6 +165,8 @@ bool CReaderApp::OnCmdMsg(int nId, CCmdUI* pCmdUI)
     case ID_APP_ABOUT:
     case ID_HELP_WEB:
         return CAboutDlg::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
+    case ID_HELP_FINDER:
+        return CHelpWnd::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
     default:
         return false;
     }

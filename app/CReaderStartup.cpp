@@ -9,11 +9,13 @@
 #include "database/CMessageBox.h"
 #include "database/CPasswordPrompt.h"
 #include "database/jet/NativePath.h"
+#include "extras/CHelpWnd.h"
 #include "extras/CSplashWnd.h"
 #include "extras/crash/CCrashReportDlg.h"
 #include "extras/crash/CCrashReporter.h"
 #include "frames/CMainFrame.h"
 #include "frames/base/CCommandRouter.h"
+#include "frames/base/CHelp.h"
 #include "frames/base/CQtMessageSink.h"
 
 #include <QApplication>
@@ -65,6 +67,9 @@ int CReaderStartup::Run(int& argc, char* argv[])
     CMessageBox::SetSink(&messageSink);
     CPasswordDlgPrompt passwordPrompt;
     CPasswordPrompt::SetSink(&passwordPrompt);
+    // The help opens in the program's own window; F1 opens the page of what has the focus.
+    CHelp::SetViewer(&CHelpWnd::ShowPage);
+    CHelp::InstallHelpKey();
 
     CReaderApp::COptions options;
     options.strServerName = CSingleInstance::DefaultServerName();
@@ -85,6 +90,8 @@ int CReaderStartup::Run(int& argc, char* argv[])
     ScheduleGrab(reader.MainFrame());
     ScheduleTerminateForTesting(reader.MainFrame());
     const int nResult = QApplication::exec();
+    CHelp::SetViewer({});
+    CHelpWnd::Destroy();
     CMessageBox::SetSink(nullptr);
     CPasswordPrompt::SetSink(nullptr);
     return nResult;

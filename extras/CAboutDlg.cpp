@@ -4,6 +4,7 @@
 #include "database/CWaitCursor.h"
 #include "frames/base/CDialogUnits.h"
 #include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "resources/CImages.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
@@ -18,16 +19,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-const QString ContactTopic = u"Contact.html"_s;
-// The help page on this dialog.
-const QString AboutTopic = u"About.html"_s;
-} // namespace
-
 CAboutDlg::CAboutDlg(QWidget* pParent, const QString& strProgramFile)
     : QDialog(pParent)
 {
     setObjectName(u"AboutDlg"_s);
+    CHelp::SetTopic(this, HelpTopic::About);
     setWindowTitle(CStringTable::DialogText(IDD, 0));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const CDialogUnits du(this);
@@ -66,7 +62,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent, const QString& strProgramFile)
     pHelp->setAutoDefault(false);
     connect(pOk, &QPushButton::clicked, this, &CAboutDlg::accept);
     connect(pContact, &QPushButton::clicked, this, &CAboutDlg::OnContact);
-    connect(pHelp, &QPushButton::clicked, this, [] { CHelp::ShowTopic(AboutTopic); });
+    connect(pHelp, &QPushButton::clicked, this, [] { CHelp::ShowTopic(HelpTopic::About); });
 
     // The texts widen the dialog where the version information is longer than the form's column.
     int nColumn = du.X(135);
@@ -87,7 +83,7 @@ void CAboutDlg::OnContact()
 {
     // The dialog stays open; a help that cannot be shown says so itself.
     const CWaitCursor wait;
-    CHelp::ShowTopic(ContactTopic);
+    CHelp::ShowTopic(HelpTopic::Contact);
 }
 
 QString CAboutDlg::HomePage()

@@ -4,6 +4,8 @@
 #include "database/CFolder.h"
 #include "database/CMessageBox.h"
 #include "database/CReaderDoc.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "frames/base/CHotTrackDelegate.h"
 #include "frames/base/IEntryWindow.h"
 #include "resources/CommandIds.h"
@@ -60,6 +62,7 @@ CContentsView::CContentsView(CReaderDoc* pDocument, QWidget* pParent)
     , m_pModel(new CContentsModel(this))
 {
     setObjectName(u"CContentsView"_s);
+    CHelp::SetTopic(this, HelpTopic::Contents);
     m_pTree->setObjectName(u"ContentsTree"_s);
     m_pTree->setHeaderHidden(true);
     m_pTree->setRootIsDecorated(false);

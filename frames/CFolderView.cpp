@@ -4,6 +4,8 @@
 #include "database/CEntry.h"
 #include "database/CReaderDoc.h"
 #include "frames/CFolderModel.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "frames/base/CListPresentation.h"
 #include "frames/base/IEntryWindow.h"
 #include "resources/CMenuResources.h"
@@ -51,6 +53,7 @@ CFolderView::CFolderView(CReaderDoc* pDocument, QWidget* pParent)
     , m_pModel(new CFolderModel(this))
 {
     setObjectName(u"CFolderView"_s);
+    CHelp::SetTopic(this, HelpTopic::FolderList);
     m_pModel->SetDocument(pDocument);
     m_pList = new CListPresentation(
         m_pModel, Columns(), [this] { return m_pModel->SortKey(); }, u"Folder"_s, this);

@@ -3,6 +3,8 @@
 #include "frames/CMainFrame.h"
 #include "frames/COptionsAttachmentsPage.h"
 #include "frames/COptionsCommonPage.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "resources/CStringTable.h"
 
 #include <QDialogButtonBox>
@@ -16,6 +18,7 @@ COptionsDlg::COptionsDlg(CMainFrame* pFrame)
     : QDialog(pFrame)
 {
     setObjectName(u"OptionsDlg"_s);
+    CHelp::SetTopic(this, HelpTopic::Options);
     setWindowTitle(CStringTable::LoadString(IDS_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 

@@ -3,6 +3,8 @@
 #include "database/CCardDatabase.h"
 #include "database/CReaderDoc.h"
 #include "frames/base/CDesign.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "properties/CPropertyGrid.h"
 #include "properties/core/PropertyRows.h"
 
@@ -26,6 +28,7 @@ CPropertiesView::CPropertiesView(CReaderDoc* pDocument, QWidget* pParent)
     , m_pGrid(new CPropertyGrid(this))
 {
     setObjectName(u"CPropertiesView"_s);
+    CHelp::SetTopic(this, HelpTopic::Properties);
     setFocusPolicy(Qt::StrongFocus);
     // The grid covers the view; whoever focuses the view means the grid.
     setFocusProxy(m_pGrid);

@@ -289,6 +289,15 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
          u"diese Zuordnung von Windows-Ordnern zu Ordnern auf diesem Rechner gefunden."_s},
         {{3201, -2}, u"(keine Zuordnung)"_s},
         {{3201, 1}, u"&Ordnerzuordnung..."_s},
+        // The help window.
+        {{3300, 0}, u"Zettra Reader-Hilfe"_s},
+        {{3300, 1001}, u"&Inhalt"_s},
+        {{3300, 1002}, u"&Suchen"_s},
+        {{3300, -1}, u"Such&begriff:"_s},
+        {{3300, 1003}, u"&Zurück"_s},
+        {{3300, 1004}, u"&Vorwärts"_s},
+        {{3300, 1005}, u"&Startseite"_s},
+        {{3300, -2}, u"Gefundene Seiten: %1"_s},
         // The crash reporter.
         {{205, 0}, u"Ausnahmefehler"_s},
         {{205, -1}, u"Ein unbehandelter Ausnahmefehler ist aufgetreten.\nDas Programm wird abgebrochen."_s},

@@ -3,6 +3,8 @@
 #include "app/core/CSettings.h"
 #include "database/CCardDatabase.h"
 #include "database/CReaderDoc.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "frames/base/CHotTrackDelegate.h"
 #include "frames/base/IEntryWindow.h"
 #include "properties/core/CNumberFormat.h"
@@ -39,6 +41,7 @@ CSearchView::CSearchView(CReaderDoc* pDocument, QWidget* pParent)
     : CPaneView(pDocument, pParent)
 {
     setObjectName(u"CSearchView"_s);
+    CHelp::SetTopic(this, HelpTopic::Search);
     // The form is drawn on the window colour, its labels and boxes transparently on top.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);

@@ -6,6 +6,8 @@
 #include "database/CMessageBox.h"
 #include "database/CReaderDoc.h"
 #include "database/jet/NativePath.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "frames/base/CListPresentation.h"
 #include "frames/base/IEntryWindow.h"
 #include "resources/CMenuResources.h"
@@ -67,6 +69,7 @@ CAttachmentsView::CAttachmentsView(CReaderDoc* pDocument, QWidget* pParent)
     , m_pModel(new CAttachmentsModel(this))
 {
     setObjectName(u"CAttachmentsView"_s);
+    CHelp::SetTopic(this, HelpTopic::Attachments);
     m_pModel->SetDocument(pDocument);
     m_pList = new CListPresentation(
         m_pModel, Columns(), [this] { return m_pModel->SortKey(); }, u"Attachments"_s, this);

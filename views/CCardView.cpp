@@ -8,6 +8,8 @@
 #include "database/CWaitCursor.h"
 #include "database/jet/CDbError.h"
 #include "frames/base/CCommandRouter.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "resources/CMenuResources.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
@@ -70,6 +72,7 @@ CCardView::CCardView(CReaderDoc* pDocument, QWidget* pParent)
     , m_pDocument(pDocument)
 {
     setObjectName(u"CCardView"_s);
+    CHelp::SetTopic(this, HelpTopic::Cards);
     // A reader: the text cannot be changed, but the caret moves and selects with the keyboard.
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

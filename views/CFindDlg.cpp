@@ -1,5 +1,7 @@
 #include "views/CFindDlg.h"
 
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "resources/CStringTable.h"
 
 #include <QApplication>
@@ -59,6 +61,7 @@ CFindDlg::CFindDlg(QWidget* pView, const QString& strFind)
     : QDialog(pView ? pView->window() : nullptr)
 {
     setObjectName(u"CFindDlg"_s);
+    CHelp::SetTopic(this, HelpTopic::Search);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(Text(0));

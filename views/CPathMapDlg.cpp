@@ -1,6 +1,8 @@
 #include "views/CPathMapDlg.h"
 
 #include "database/jet/NativePath.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "resources/CStringTable.h"
 
 #include <QDialogButtonBox>
@@ -47,6 +49,7 @@ CPathMapDlg::CPathMapDlg(const CPathMap& map, QWidget* pParent)
     , m_map(map)
 {
     setObjectName(u"CPathMapDlg"_s);
+    CHelp::SetTopic(this, HelpTopic::Attachments);
     setWindowTitle(Text(0));
 
     auto* pLabel = new QLabel(Text(IDC_LABEL), this);

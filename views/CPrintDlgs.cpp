@@ -1,5 +1,7 @@
 #include "views/CPrintDlgs.h"
 
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "resources/CommandIds.h"
 #include "views/core/CPageMargins.h"
 
@@ -48,6 +50,7 @@ void CPrintDlgs::SetHook(Hook hook)
 
 int CPrintDlgs::Exec(QDialog* pDialog)
 {
+    CHelp::SetTopic(pDialog, HelpTopic::Print);
     if (const Hook& hook = TheHook())
         return hook(pDialog);
     return pDialog->exec();

@@ -2,6 +2,8 @@
 
 #include "database/CWaitCursor.h"
 #include "extras/crash/CCrashReporter.h"
+#include "frames/base/CHelp.h"
+#include "frames/base/CHelpTopics.h"
 #include "resources/CStringTable.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@ CCrashReportDlg::CCrashReportDlg(quint32 nCode, const QByteArray& baRecord, QWid
     , m_baRecord(baRecord)
 {
     setObjectName(u"CrashReportDlg"_s);
+    CHelp::SetTopic(this, HelpTopic::Crash);
     setWindowTitle(CStringTable::DialogText(IDD, 0));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const CDialogUnits du(this);
