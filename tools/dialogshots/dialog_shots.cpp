@@ -1,13 +1,14 @@
-// Draws the options, the splash screen and the about dialog off the screen and saves them as PNG files
-// in the given folder (options.png, splash.png, about.png). Settings, the program folder and the
-// splash's clock are private to the run, so that the user's settings stay untouched and the splash
-// keeps still for its picture.
+// Draws the options, the splash screen, the about dialog and the help window off the screen and saves
+// them as PNG files in the given folder (options.png, splash.png, about.png, help.png). Settings, the program folder
+// and the splash's clock are private to the run, so that the user's settings stay untouched and the splash keeps still
+// for its picture.
 //
 //   QT_QPA_PLATFORM=offscreen zettra-dialog-shots docs/screenshots
 
 #include "app/core/CSettings.h"
 #include "database/CMessageBox.h"
 #include "extras/CAboutDlg.h"
+#include "extras/CHelpWnd.h"
 #include "extras/CSplashWnd.h"
 #include "frames/CMainFrame.h"
 #include "frames/COptionsDlg.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -77,6 +80,17 @@ int main(int argc, char* argv[])
     {
         CAboutDlg about;
         bOk &= Save(&about, QDir(strOut).filePath(QStringLiteral("about.png")));
+    }
+    {
+        // The help window on the page of the search pane, with a search under way on the left.
+        CHelpWnd help(QStringLiteral(ZETTRA_HELP));
+        bOk &= help.OpenTopic(QStringLiteral("Search.html"));
+        if (auto* pFind = help.findChild<QLineEdit*>(QStringLiteral("Find"))) {
+            help.findChild<QTabWidget*>(QStringLiteral("Tabs"))->setCurrentIndex(1);
+            pFind->setText(QStringLiteral("Suchbegriff"));
+        }
+        help.resize(900, 620);
+        bOk &= Save(&help, QDir(strOut).filePath(QStringLiteral("help.png")));
     }
     CMessageBox::SetSink(nullptr);
     return bOk ? 0 : 1;
