@@ -4,6 +4,7 @@
 #include "extras/crash/CCrashReporter.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -127,15 +128,22 @@ bool CSingleInstance::Listen()
         return false;
     m_pServer = new QLocalServer(this);
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    // A crashed instance takes its channel along: while its crash dialog shows, a new start would hand
+    // its files to a process that no longer reads them. A path is known before it is listened on, so
+    // that a crash in the moment after cannot leave it behind.
+    const bool bPath = QDir::isAbsolutePath(m_strServerName);
+    if (bPath)
+        CCrashReporter::RemoveOnCrash(NativePath::Encode(m_strServerName));
     if (!m_pServer->listen(m_strServerName)) {
         // Left behind by an instance that crashed: nobody answered HandOver, so the name is free.
         QLocalServer::removeServer(m_strServerName);
-        if (!m_pServer->listen(m_strServerName))
+        if (!m_pServer->listen(m_strServerName)) {
+            CCrashReporter::RemoveOnCrash({});
             return false;
+        }
     }
-    // A crashed instance takes its channel along: while its crash dialog shows, a new start would hand
-    // its files to a process that no longer reads them.
-    CCrashReporter::RemoveOnCrash(QFile::encodeName(m_pServer->fullServerName()));
+    if (!bPath)
+        CCrashReporter::RemoveOnCrash(QFile::encodeName(m_pServer->fullServerName()));
     connect(m_pServer, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* pSocket = m_pServer->nextPendingConnection()) {
             if (!IsPeerTrusted(*pSocket)) {
