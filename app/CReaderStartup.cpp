@@ -13,6 +13,7 @@
 #include "extras/CSplashWnd.h"
 #include "extras/crash/CCrashReportDlg.h"
 #include "extras/crash/CCrashReporter.h"
+#include "frames/CChildFrame.h"
 #include "frames/CMainFrame.h"
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CHelp.h"
@@ -122,18 +123,29 @@ void CReaderStartup::ScheduleGrab(CMainFrame* pFrame)
     if (!bOk)
         nDelay = 1500;
     const QStringList commands = qEnvironmentVariable("ZETTRA_GRAB_COMMANDS").split(u',', Qt::SkipEmptyParts);
-    QTimer::singleShot(nDelay / 2, pFrame, [pFrame, commands] {
+    const QString strEntry = qEnvironmentVariable("ZETTRA_GRAB_ENTRY");
+    const QStringList parts = qEnvironmentVariable("ZETTRA_GRAB_PARTS").split(u',', Qt::SkipEmptyParts);
+    QTimer::singleShot(nDelay / 2, pFrame, [pFrame, commands, strEntry] {
         for (const QString& strId : commands)
             pFrame->Router()->Execute(strId.trimmed().toInt());
+        if (CChildFrame* pChild = pFrame->ActiveChildFrame(); pChild && !strEntry.isEmpty())
+            pChild->GoToEntry(strEntry);
     });
-    QTimer::singleShot(nDelay, pFrame, [pFrame, strFile] {
+    QTimer::singleShot(nDelay, pFrame, [pFrame, strFile, parts] {
         // The screen's own pixels where there is a screen (an X server), the widgets' rendering otherwise.
         QPixmap picture;
         if (QScreen* pScreen = pFrame->screen())
             picture = pScreen->grabWindow(pFrame->winId());
         if (picture.isNull())
             picture = pFrame->grab();
-        const bool bSaved = picture.save(strFile, "PNG");
+        bool bSaved = picture.save(strFile, "PNG");
+        // Parts of the active database window on their own: "objectName=FILE.png" each.
+        CChildFrame* pChild = pFrame->ActiveChildFrame();
+        for (const QString& strPart : parts) {
+            const QString strName = strPart.section(u'=', 0, 0);
+            QWidget* pWidget = pChild ? pChild->findChild<QWidget*>(strName) : nullptr;
+            bSaved = pWidget && pWidget->grab().save(strPart.section(u'=', 1), "PNG") && bSaved;
+        }
         QCoreApplication::exit(bSaved ? 0 : 1);
     });
 }

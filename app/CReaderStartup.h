@@ -22,7 +22,9 @@ private:
 
     // The documentation's screenshots are taken from the running program (scripts/screenshots): with
     // ZETTRA_GRAB set to a PNG file name, the program carries out the command ids listed in
-    // ZETTRA_GRAB_COMMANDS, waits ZETTRA_GRAB_DELAY milliseconds for everything to settle, saves the
-    // main window's picture and ends.
+    // ZETTRA_GRAB_COMMANDS, makes the entry ZETTRA_GRAB_ENTRY (an id) current in the active database
+    // window, waits ZETTRA_GRAB_DELAY milliseconds for everything to settle, saves the main window's
+    // picture, and that of each part of the database window named in ZETTRA_GRAB_PARTS
+    // ("objectName=FILE.png,..."), and ends.
     static void ScheduleGrab(CMainFrame* pFrame);
 };
