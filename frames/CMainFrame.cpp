@@ -11,6 +11,7 @@
 #include "frames/CTabClientWnd.h"
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CDesign.h"
+#include "frames/base/CHelp.h"
 #include "resources/CImages.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
@@ -334,6 +335,10 @@ bool CMainFrame::OnOwnCmdMsg(int nId, CCmdUI* pCmdUI)
             pCmdUI->SetCheck(statusBar()->isVisibleTo(this));
         else
             statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+        return true;
+    case ID_CONTEXT_HELP:
+        if (!pCmdUI)
+            CHelp::EnterContextHelp();
         return true;
     case ID_TOOLS_OPTIONS:
         if (!pCmdUI) {

@@ -119,6 +119,77 @@ QString CHelp::TopicFor(const QWidget* pWidget)
     return HelpTopic::Index;
 }
 
+namespace {
+
+// Takes the next click in any window of the program for the help; gone with that click or Escape.
+class CContextHelpFilter : public QObject
+{
+public:
+    CContextHelpFilter()
+        : QObject(qApp)
+    {
+        QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+        qApp->installEventFilter(this);
+    }
+    ~CContextHelpFilter() override { QApplication::restoreOverrideCursor(); }
+
+    static CContextHelpFilter*& Current()
+    {
+        static CContextHelpFilter* pCurrent = nullptr;
+        return pCurrent;
+    }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        switch (pEvent->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const QWidget* pWidget = pWatched->isWidgetType() ? static_cast<QWidget*>(pWatched) : nullptr;
+            if (!pWidget)
+                return false;
+            const QString strTopic = CHelp::TopicFor(pWidget);
+            End();
+            CHelp::ShowTopic(strTopic);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return pWatched->isWidgetType();
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape) {
+                End();
+                return true;
+            }
+            return false;
+        case QEvent::ApplicationDeactivate:
+            End();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    void End()
+    {
+        qApp->removeEventFilter(this);
+        Current() = nullptr;
+        deleteLater();
+    }
+};
+
+} // namespace
+
+void CHelp::EnterContextHelp()
+{
+    if (!CContextHelpFilter::Current())
+        CContextHelpFilter::Current() = new CContextHelpFilter;
+}
+
+bool CHelp::InContextHelp()
+{
+    return CContextHelpFilter::Current() != nullptr;
+}
+
 void CHelp::InstallHelpKey()
 {
     static CHelpKeyFilter* pFilter = nullptr;

@@ -40,5 +40,11 @@ public:
     // From now on F1 in any window of the program opens the page of the widget with the focus.
     static void InstallHelpKey();
 
+    // "Direkthilfe": the mouse pointer becomes a question mark, and the next click opens the page of
+    // what was clicked instead of doing what the click would do. Escape, or a click outside the program's
+    // windows, ends it without a page. True while the mode is on.
+    static void EnterContextHelp();
+    static bool InContextHelp();
+
     static constexpr int IDS_HELP_FAILED = 61703;
 };

@@ -7,6 +7,7 @@
 #include "extras/crash/CCrashReportDlg.h"
 #include "frames/CContentsView.h"
 #include "frames/COptionsDlg.h"
+#include "frames/base/CCommandRouter.h"
 #include "frames/base/CHelp.h"
 #include "frames/base/CHelpTopics.h"
 #include "properties/CPropertiesView.h"
@@ -273,6 +274,49 @@ private slots:
             QTest::keyClick(pTarget, Qt::Key_F1);
             QCOMPARE(m_topics, QStringList {topic});
         }
+    }
+
+    // "Direkthilfe" (Shift+F1): the next click on a pane asks for its page instead of doing what a click
+    // does, and the mode ends with it; Escape ends it without a page.
+    void contextHelpOverPanes_data() { f1OverPanes_data(); }
+
+    void contextHelpOverPanes()
+    {
+        QFETCH(QString, pane);
+        QFETCH(QString, topic);
+        CChildFrame* pChild = OpenWindow(m_fixture.Database(u"a.zdb"_s));
+        QVERIFY(pChild);
+        QWidget* pView = nullptr;
+        if (pane == u"contents"_s)
+            pView = pChild->GetContentsView();
+        else if (pane == u"search"_s)
+            pView = pChild->GetSearchView();
+        else if (pane == u"properties"_s)
+            pView = pChild->GetPropertiesView();
+        else if (pane == u"attachments"_s)
+            pView = pChild->GetAttachmentsView();
+        else if (!pane.isEmpty() && pChild->GoToEntry(pane))
+            pView = pChild->GetMainView();
+        else if (pane.isEmpty())
+            pView = m_pFrame->findChild<QWidget*>(u"FrameArea"_s);
+        QVERIFY(pView);
+        const QString strCurrent = pChild->GetContentsView()->GetSelectedId();
+        const QList<QWidget*> inside = pView->findChildren<QWidget*>();
+        QWidget* pTarget = inside.isEmpty() ? pView : inside.last();
+
+        m_topics.clear();
+        m_pFrame->Router()->Execute(CommandId::ID_CONTEXT_HELP);
+        QVERIFY(CHelp::InContextHelp());
+        QTest::keyClick(pTarget, Qt::Key_Escape);
+        QVERIFY(!CHelp::InContextHelp());
+        QVERIFY(m_topics.isEmpty());
+
+        m_pFrame->Router()->Execute(CommandId::ID_CONTEXT_HELP);
+        QTest::mouseClick(pTarget, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(m_topics, QStringList {topic});
+        QVERIFY(!CHelp::InContextHelp());
+        // The click did nothing else.
+        QCOMPARE(pChild->GetContentsView()->GetSelectedId(), strCurrent);
     }
 
     // Each dialog names its page: F1 in it asks for that page, and its "&Hilfe" button, where it has
