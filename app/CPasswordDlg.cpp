@@ -1,5 +1,6 @@
 #include "app/CPasswordDlg.h"
 
+#include "frames/base/CDialogUnits.h"
 #include "frames/base/CHelp.h"
 #include "frames/base/CHelpTopics.h"
 #include "resources/CStringTable.h"
@@ -23,21 +24,6 @@ namespace {
 
 // The message the dialog posts itself to shake once it is on the screen.
 const QEvent::Type ShakeEvent = QEvent::Type(QEvent::User + 1025 - 1024);
-
-// Dialog units, as the dialog's layout is given in them: a quarter of the average character width
-// horizontally, an eighth of the character height vertically.
-struct CDialogUnits
-{
-    explicit CDialogUnits(const QWidget* pWidget)
-        : nBaseX(pWidget->fontMetrics().averageCharWidth())
-        , nBaseY(pWidget->fontMetrics().height())
-    { }
-    QRect Rect(int x, int y, int cx, int cy) const { return {X(x), Y(y), X(cx), Y(cy)}; }
-    int X(int n) const { return n * nBaseX / 4; }
-    int Y(int n) const { return n * nBaseY / 8; }
-    int nBaseX;
-    int nBaseY;
-};
 
 // The widest the column of texts grows, in dialog units.
 constexpr int MaxTextUnits = 400;

@@ -2,6 +2,7 @@
 
 #include "database/CWaitCursor.h"
 #include "extras/crash/CCrashReporter.h"
+#include "frames/base/CDialogUnits.h"
 #include "frames/base/CHelp.h"
 #include "frames/base/CHelpTopics.h"
 #include "resources/CStringTable.h"
@@ -18,21 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Dialog units, as the form is given in them: a quarter of the average character width horizontally,
-// an eighth of the character height vertically.
-struct CDialogUnits
-{
-    explicit CDialogUnits(const QWidget* pWidget)
-        : nBaseX(pWidget->fontMetrics().averageCharWidth())
-        , nBaseY(pWidget->fontMetrics().height())
-    { }
-    QRect Rect(int x, int y, int cx, int cy) const { return {X(x), Y(y), X(cx), Y(cy)}; }
-    int X(int n) const { return n * nBaseX / 4; }
-    int Y(int n) const { return n * nBaseY / 8; }
-    int nBaseX;
-    int nBaseY;
-};
 
 QString Flag(bool b)
 {

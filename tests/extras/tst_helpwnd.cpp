@@ -64,6 +64,23 @@ class TestHelpWnd : public CWindowTestBase
     QStringList m_topics;
     QStringList m_opened;
 
+    // The pane of the test table: a pane by name, the main view of the entry with that id, or (empty) the
+    // main window's area without a database window in front.
+    QWidget* Pane(CChildFrame* pChild, const QString& pane) const
+    {
+        if (pane == u"contents"_s)
+            return pChild->GetContentsView();
+        if (pane == u"search"_s)
+            return pChild->GetSearchView();
+        if (pane == u"properties"_s)
+            return pChild->GetPropertiesView();
+        if (pane == u"attachments"_s)
+            return pChild->GetAttachmentsView();
+        if (!pane.isEmpty())
+            return pChild->GoToEntry(pane) ? pChild->GetMainView() : nullptr;
+        return m_pFrame->findChild<QWidget*>(u"FrameArea"_s);
+    }
+
 private slots:
     void init()
     {
@@ -254,19 +271,7 @@ private slots:
         QFETCH(QString, topic);
         CChildFrame* pChild = OpenWindow(m_fixture.Database(u"a.zdb"_s));
         QVERIFY(pChild);
-        QWidget* pView = nullptr;
-        if (pane == u"contents"_s)
-            pView = pChild->GetContentsView();
-        else if (pane == u"search"_s)
-            pView = pChild->GetSearchView();
-        else if (pane == u"properties"_s)
-            pView = pChild->GetPropertiesView();
-        else if (pane == u"attachments"_s)
-            pView = pChild->GetAttachmentsView();
-        else if (!pane.isEmpty() && pChild->GoToEntry(pane))
-            pView = pChild->GetMainView();
-        else if (pane.isEmpty())
-            pView = m_pFrame->findChild<QWidget*>(u"FrameArea"_s);
+        QWidget* pView = Pane(pChild, pane);
         QVERIFY(pView);
         const QList<QWidget*> inside = pView->findChildren<QWidget*>();
         for (QWidget* pTarget : {pView, inside.isEmpty() ? pView : inside.last()}) {
@@ -286,19 +291,7 @@ private slots:
         QFETCH(QString, topic);
         CChildFrame* pChild = OpenWindow(m_fixture.Database(u"a.zdb"_s));
         QVERIFY(pChild);
-        QWidget* pView = nullptr;
-        if (pane == u"contents"_s)
-            pView = pChild->GetContentsView();
-        else if (pane == u"search"_s)
-            pView = pChild->GetSearchView();
-        else if (pane == u"properties"_s)
-            pView = pChild->GetPropertiesView();
-        else if (pane == u"attachments"_s)
-            pView = pChild->GetAttachmentsView();
-        else if (!pane.isEmpty() && pChild->GoToEntry(pane))
-            pView = pChild->GetMainView();
-        else if (pane.isEmpty())
-            pView = m_pFrame->findChild<QWidget*>(u"FrameArea"_s);
+        QWidget* pView = Pane(pChild, pane);
         QVERIFY(pView);
         const QString strCurrent = pChild->GetContentsView()->GetSelectedId();
         const QList<QWidget*> inside = pView->findChildren<QWidget*>();
