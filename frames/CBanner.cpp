@@ -29,8 +29,16 @@ CBanner::CBanner(QWidget* pParent, const QString& strFolder, int nScreenDepth)
     if (nScreenDepth >= 16) {
         const QString strDir = strFolder.isEmpty() ? QCoreApplication::applicationDirPath() : strFolder;
         const QString strName = u"banner.jpg"_s;
-        const QString strPath = QDir(strDir).filePath(strName);
-        if (!QFileInfo::exists(strPath)) {
+        // Beside the program, or in the package's data folder from there.
+        QString strPath;
+        for (const QString& strPlace : {u"."_s, u"../share/zettra-reader"_s}) {
+            const QString strCandidate = QDir(strDir).filePath(strPlace + u'/' + strName);
+            if (QFileInfo::exists(strCandidate)) {
+                strPath = strCandidate;
+                break;
+            }
+        }
+        if (strPath.isEmpty()) {
             CMessageBox::Show(CStringTable::LoadString(IDS_MISSING).arg(strName), CMessageBox::EIcon::Stop);
         } else {
             QImageReader reader(strPath);

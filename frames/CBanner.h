@@ -4,8 +4,8 @@
 #include <QWidget>
 
 // The narrow bar at the left edge of the main window: the picture "banner.jpg" from the program's
-// folder, a dark blue fill below it and the application's title written upwards. It is also a handle
-// for moving the main window.
+// folder (or "../share/zettra-reader" from there), a dark blue fill below it and the application's
+// title written upwards. It is also a handle for moving the main window.
 class CBanner : public QWidget
 {
     Q_OBJECT

@@ -30,7 +30,8 @@ public:
     static constexpr int IDR_MAINFRAME = 128;
     static constexpr int IDR_DATABASE = 129;
 
-    // strBannerFolder: where "banner.jpg" is looked for (the program's folder when empty).
+    // strBannerFolder: where "banner.jpg" is looked for, and "../share/zettra-reader" from there (the
+    // program's folder when empty).
     explicit CMainFrame(QWidget* pParent = nullptr, const QString& strBannerFolder = QString());
     ~CMainFrame() override;
 

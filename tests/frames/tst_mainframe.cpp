@@ -20,11 +20,13 @@
 #include "tests/support/CRecordingSinks.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -500,6 +502,28 @@ private slots:
         for (int i = 0; i < CImages::EntryImageCount; ++i)
             QCOMPARE(CImages::EntryImage(i).pixmap(QSize(32, 32), 1.0).size(), QSize(32, 32));
         QCOMPARE(CImages::TitleImage().deviceIndependentSize(), QSizeF(20, 290));
+    }
+
+    void bannerPictureInDataFolder()
+    {
+        // Installed, the picture lies in ../share/zettra-reader from the program's folder.
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(u"bin"_s));
+        QVERIFY(QDir(root.path()).mkpath(u"share/zettra-reader"_s));
+        QImage picture(30, 200, QImage::Format_RGB32);
+        picture.fill(QColor(20, 60, 140));
+        QVERIFY(picture.save(root.filePath(u"share/zettra-reader/banner.jpg"_s)));
+        CBanner banner(nullptr, root.filePath(u"bin"_s), 24);
+        QVERIFY(m_pSinks->messages.isEmpty());
+        QVERIFY(banner.IsPictureLoaded());
+        // A picture elsewhere is not looked for.
+        QTemporaryDir other;
+        QVERIFY(QDir(other.path()).mkpath(u"bin"_s));
+        QVERIFY(QDir(other.path()).mkpath(u"share"_s));
+        QVERIFY(picture.save(other.filePath(u"share/banner.jpg"_s)));
+        CBanner missing(nullptr, other.filePath(u"bin"_s), 24);
+        QCOMPARE(m_pSinks->Texts(), QStringList {u"Die Datei \"banner.jpg\" fehlt im Programmordner."_s});
+        QVERIFY(!missing.IsPictureLoaded());
     }
 
     void missingBannerPicture()
