@@ -35,8 +35,20 @@ foreach(page zettra-reader.1 zettra-cli.1)
         VERBATIM)
     list(APPEND manuals ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
 endforeach()
-add_custom_target(zettra_manuals ALL DEPENDS ${manuals})
+add_custom_target(zettra_manuals ALL DEPENDS ${manuals} ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The package's change log, in Debian's format and compressed likewise; its newest entry names the
+# project's version.
+file(STRINGS ${ZETTRA_DESKTOP_DIR}/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^zettra-reader \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "resources/desktop/changelog: the newest entry is not version ${PROJECT_VERSION}")
+endif()
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    COMMAND ${ZETTRA_GZIP} -9 -n -c ${ZETTRA_DESKTOP_DIR}/changelog > ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    DEPENDS ${ZETTRA_DESKTOP_DIR}/changelog
+    VERBATIM)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zettra-reader)
 
 # The Debian package: zettra-reader_<version>_<arch>.deb, its library dependencies computed from the
 # programs by dpkg-shlibdeps.
@@ -53,10 +65,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zettra <${ZETTRA_SUPPORT_MAIL}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZETTRA_URL_HOME})
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "read-only viewer for Zettra card databases
- Zettra Reader opens card databases (*.zdb, Jet 4.0 files) and shows their folder
- tree, folder list, cards and attachments, and prints cards. It never writes to a
- database. The command-line program zettra-cli reads the same databases for scripts.")
+# The lines below the summary line; CPack indents them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zettra Reader opens card databases (*.zdb, Jet 4.0 files) and shows
+their folder tree, folder list, cards and attachments, and prints cards. It
+never writes to a database. The command-line program zettra-cli reads the same
+databases for scripts.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's platform plugins are loaded at run time, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
