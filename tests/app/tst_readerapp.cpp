@@ -3,6 +3,7 @@
 // files to the running program.
 
 #include "app/CReaderApp.h"
+#include "app/CReaderStartup.h"
 #include "app/CZettraDocManager.h"
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
@@ -298,6 +299,31 @@ private slots:
         // Without a running program there is nobody to hand over to.
         CReaderApp lonely(Options(true));
         QVERIFY(!lonely.HandOverToRunningInstance({strA}));
+    }
+
+    // The desktop matches the windows to the launcher the package installs, and they show its icon.
+    void desktopIdentity()
+    {
+        const QString strOrganization = QCoreApplication::organizationName();
+        const QString strApplication = QCoreApplication::applicationName();
+        CReaderStartup::SetIdentity(QCoreApplication::applicationFilePath());
+        const QString strDesktopFile = QGuiApplication::desktopFileName();
+        const QString strProfile = QCoreApplication::applicationName();
+        const QString strSettingsOrganization = QCoreApplication::organizationName();
+        QCoreApplication::setOrganizationName(strOrganization);
+        QCoreApplication::setApplicationName(strApplication);
+
+        QCOMPARE(strDesktopFile, u"zettra-reader"_s);
+        QVERIFY(QFile::exists(QStringLiteral(ZETTRA_DESKTOP_DIR) + u'/' + strDesktopFile + u".desktop"_s));
+        // This test program carries no version information: the settings key is the program's anyway.
+        QCOMPARE(strSettingsOrganization, u"TALU"_s);
+        QCOMPARE(strProfile, u"Zettra Reader 2005"_s);
+
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(!icon.availableSizes().isEmpty());
+        QWidget dialog;
+        QCOMPARE(dialog.windowIcon().cacheKey(), icon.cacheKey());
     }
 
     void filesOfTheCommandLine_data()
