@@ -112,7 +112,9 @@ QStringList DamagedFiles(const QByteArray& baVerifyOutput)
         if (baLine.size() < 13 || baLine.at(9) != ' ' || baLine.at(11) != ' ' || baLine.at(12) != '/')
             continue;
         const QByteArray baChecks = baLine.left(9);
-        const auto isCheck = [](char c) { return QByteArrayView("?.SM5DLUGTP").contains(c); };
+        const auto isCheck = [](char c) {
+            return QByteArrayView("?.SM5DLUGTP").contains(c);
+        };
         if (baChecks != "missing  " && !std::all_of(baChecks.begin(), baChecks.end(), isCheck))
             continue;
         if (baLine.at(10) == 'c')
@@ -238,10 +240,10 @@ CInstallRepair::EOutcome CInstallRepair::Repair(IProgress* pProgress, const QStr
     if (pProgress)
         pProgress->Start();
     CStatusLines lines(pProgress);
-    const CRun reinstall = Run(u"pkexec"_s,
-                               {u"/usr/bin/apt-get"_s, u"-o"_s, u"APT::Status-Fd=1"_s, u"install"_s,
-                                u"--reinstall"_s, u"-y"_s, strPackage},
-                               [&lines](const QByteArray& baChunk) { lines.Add(baChunk); });
+    const CRun reinstall = Run(
+        u"pkexec"_s,
+        {u"/usr/bin/apt-get"_s, u"-o"_s, u"APT::Status-Fd=1"_s, u"install"_s, u"--reinstall"_s, u"-y"_s, strPackage},
+        [&lines](const QByteArray& baChunk) { lines.Add(baChunk); });
     lines.Flush();
     // apt-get also ends with 0 when it finds no copy of the package to download (one installed from a
     // file); only a second check tells whether the files are back.

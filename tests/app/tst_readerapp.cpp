@@ -13,6 +13,7 @@
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
 #include "frames/base/CCommandRouter.h"
+#include "frames/base/CInstallRepair.h"
 #include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
@@ -75,7 +76,7 @@ private slots:
         m_fixture.FreshSettings();
     }
 
-    // "&Zettra im Web" and "&Info" of the help menu are the application's.
+    // "&Zettra im Web", "&Info" and "&Erkennen und Reparieren..." of the help menu are the application's.
     void helpMenuCommands()
     {
         CRecordingSinks sinks;
@@ -103,6 +104,27 @@ private slots:
         pRouter->Action(ID_APP_ABOUT)->trigger();
         QCOMPARE(pOwner, app.MainFrame());
         QVERIFY(sinks.messages.isEmpty());
+
+        // "&Erkennen und Reparieren..." asks dpkg for the package of this program, which has none.
+        struct CNoPackage : CInstallRepair::IRunner
+        {
+            CInstallRepair::CRun Run(const QString& strProgram, const QStringList&,
+                                     const CInstallRepair::OutputSink&) override
+            {
+                programs.append(strProgram);
+                CInstallRepair::CRun run;
+                run.bStarted = true;
+                run.nExitCode = 1;
+                return run;
+            }
+            QStringList programs;
+        } runner;
+        CInstallRepair::SetRunner(&runner);
+        QVERIFY(pRouter->Action(ID_HELP_REPAIR)->isEnabled());
+        pRouter->Action(ID_HELP_REPAIR)->trigger();
+        CInstallRepair::SetRunner(nullptr);
+        QCOMPARE(runner.programs, QStringList {u"dpkg-query"_s});
+        QCOMPARE(sinks.Texts(), QStringList {u"Erkennen und Reparieren ist fehlgeschlagen."_s});
     }
 
     void startWithoutArguments()

@@ -88,8 +88,7 @@ public:
 
 const QString Search = u"dpkg-query --search /usr/bin/zettra-reader /bin/zettra-reader"_s;
 const QString Verify = u"dpkg --verify zettra-reader"_s;
-const QString Reinstall =
-    u"pkexec /usr/bin/apt-get -o APT::Status-Fd=1 install --reinstall -y zettra-reader"_s;
+const QString Reinstall = u"pkexec /usr/bin/apt-get -o APT::Status-Fd=1 install --reinstall -y zettra-reader"_s;
 const QByteArray Owner = "zettra-reader: /usr/bin/zettra-reader\n";
 const QByteArray Damaged = "??5??????   /usr/bin/zettra-reader\n"
                            "missing     /usr/share/zettra-reader/help/Kontakt Seite.html\n";
@@ -112,7 +111,9 @@ private slots:
         QTest::addColumn<QStringList>("messages"); // the last one's text; "?" for the question
         QTest::addColumn<int>("outcome");
 
-        const auto outcome = [](CInstallRepair::EOutcome e) { return int(e); };
+        const auto outcome = [](CInstallRepair::EOutcome e) {
+            return int(e);
+        };
         const QString strProgram = u"/usr/bin/zettra-reader"_s;
         // dpkg-query ends with 1 when one of the names it is asked for has no owner; the other may.
         QTest::newRow("intact") << strProgram << QList<CRun> {Ran(1, Owner), Ran(0)} << false
@@ -123,8 +124,9 @@ private slots:
             << QStringList {Search, Verify} << QStringList {NoErrors} << outcome(CInstallRepair::EOutcome::Intact);
         QTest::newRow("not installed as a package")
             << u"/home/anna/zettra/build/app/zettra-reader"_s
-            << QList<CRun> {Ran(1, "dpkg-query: no path found matching pattern /home/anna/zettra/build/app/"
-                                   "zettra-reader\n")}
+            << QList<CRun> {Ran(1,
+                                "dpkg-query: no path found matching pattern /home/anna/zettra/build/app/"
+                                "zettra-reader\n")}
             << true << QStringList {u"dpkg-query --search /home/anna/zettra/build/app/zettra-reader"_s}
             << QStringList {Failed} << outcome(CInstallRepair::EOutcome::Failed);
         QTest::newRow("no dpkg") << strProgram << QList<CRun> {NotStarted()} << true << QStringList {Search}
@@ -140,17 +142,16 @@ private slots:
             << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0, "Fertig.\n"), Ran(0)} << true
             << QStringList {Search, Verify, Reinstall, Verify} << QStringList {u"?"_s, Reinstalled}
             << outcome(CInstallRepair::EOutcome::Repaired);
-        QTest::newRow("reinstall refused")
-            << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(126)} << true
-            << QStringList {Search, Verify, Reinstall} << QStringList {u"?"_s, Failed}
-            << outcome(CInstallRepair::EOutcome::Failed);
+        QTest::newRow("reinstall refused") << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(126)}
+                                           << true << QStringList {Search, Verify, Reinstall}
+                                           << QStringList {u"?"_s, Failed} << outcome(CInstallRepair::EOutcome::Failed);
         QTest::newRow("no way to ask for the password")
             << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(127)} << true
             << QStringList {Search, Verify, Reinstall} << QStringList {u"?"_s, Failed}
             << outcome(CInstallRepair::EOutcome::Failed);
-        QTest::newRow("no pkexec") << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), NotStarted()}
-                                   << true << QStringList {Search, Verify, Reinstall}
-                                   << QStringList {u"?"_s, Failed} << outcome(CInstallRepair::EOutcome::Failed);
+        QTest::newRow("no pkexec") << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), NotStarted()} << true
+                                   << QStringList {Search, Verify, Reinstall} << QStringList {u"?"_s, Failed}
+                                   << outcome(CInstallRepair::EOutcome::Failed);
         QTest::newRow("reinstall failing")
             << strProgram
             << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(100, "E: Could not get lock /var/lib/dpkg/lock\n")}
@@ -168,9 +169,10 @@ private slots:
         // by a package of one architecture; the diversion lines name no owner.
         QTest::newRow("replaced program, other name, architecture")
             << u"/bin/zettra-reader (deleted)"_s
-            << QList<CRun> {Ran(0, "local diversion to: /bin/zettra-reader\n"
-                                   "diversion by zettra-extra from: /usr/bin/zettra-reader\n"
-                                   "zettra-reader:amd64: /usr/bin/zettra-reader\n"),
+            << QList<CRun> {Ran(0,
+                                "local diversion to: /bin/zettra-reader\n"
+                                "diversion by zettra-extra from: /usr/bin/zettra-reader\n"
+                                "zettra-reader:amd64: /usr/bin/zettra-reader\n"),
                             Ran(0)}
             << false
             << QStringList {u"dpkg-query --search /bin/zettra-reader /usr/bin/zettra-reader"_s,
@@ -244,11 +246,12 @@ private slots:
         // The command asks about the program that runs: this test.
         const QByteArray baOwner = "zettra-reader: " + QFile::encodeName(QFile::symLinkTarget(u"/proc/self/exe"_s));
         runner.script = {Ran(0, baOwner), Ran(0, Damaged),
-                         Ran(0, "dlstatus:1:20:Lade zettra-reader herunter\n"
-                                "Vorbereitung zum Entpacken von .../zettra-reader_1.0_amd64.deb ...\n"
-                                "pmstatus:zettra-reader:62.5:Dateien für zettra-reader werden entpackt\n"
-                                "pmerror:zettra-reader:70:Fehler beim Entpacken\n"
-                                "zettra-reader (1.0) wird eingerichtet ..."),
+                         Ran(0,
+                             "dlstatus:1:20:Lade zettra-reader herunter\n"
+                             "Vorbereitung zum Entpacken von .../zettra-reader_1.0_amd64.deb ...\n"
+                             "pmstatus:zettra-reader:62.5:Dateien für zettra-reader werden entpackt\n"
+                             "pmerror:zettra-reader:70:Fehler beim Entpacken\n"
+                             "zettra-reader (1.0) wird eingerichtet ..."),
                          Ran(0)};
         CRepairDlg* pSeen = nullptr;
         QString strStep;
@@ -278,8 +281,9 @@ private slots:
         QCOMPARE(strStep, u"Dateien für zettra-reader werden entpackt"_s);
         QCOMPARE(nValue, 62);
         QVERIFY(bShownAtTheEnd);
-        QCOMPARE(lines, (QStringList {u"Vorbereitung zum Entpacken von .../zettra-reader_1.0_amd64.deb ..."_s,
-                                      u"Fehler beim Entpacken"_s, u"zettra-reader (1.0) wird eingerichtet ..."_s}));
+        QCOMPARE(lines,
+                 (QStringList {u"Vorbereitung zum Entpacken von .../zettra-reader_1.0_amd64.deb ..."_s,
+                               u"Fehler beim Entpacken"_s, u"zettra-reader (1.0) wird eingerichtet ..."_s}));
         QCOMPARE(sinks.Texts().last(), Reinstalled);
         QVERIFY(!owner.findChild<CRepairDlg*>());
 
