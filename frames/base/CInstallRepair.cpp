@@ -67,8 +67,7 @@ CInstallRepair::CRun Run(const QString& strProgram, const QStringList& arguments
 {
     if (CInstallRepair::IRunner* pRunner = TheRunner())
         return pRunner->Run(strProgram, arguments, onOutput);
-    CProcessRunner runner;
-    return runner.Run(strProgram, arguments, onOutput);
+    return CInstallRepair::Processes().Run(strProgram, arguments, onOutput);
 }
 
 // The names under which dpkg may have recorded the program: with /usr merged, /bin/x and /usr/bin/x are
@@ -198,6 +197,12 @@ bool Verify(const QString& strPackage, QStringList& damaged)
 void CInstallRepair::SetRunner(IRunner* pRunner)
 {
     TheRunner() = pRunner;
+}
+
+CInstallRepair::IRunner& CInstallRepair::Processes()
+{
+    static CProcessRunner runner;
+    return runner;
 }
 
 CInstallRepair::EOutcome CInstallRepair::Repair(IProgress* pProgress, const QString& strProgramFile)

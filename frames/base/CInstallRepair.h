@@ -51,6 +51,8 @@ public:
 
     // The runner replaces the real processes until it is reset with nullptr; it stays the caller's.
     static void SetRunner(IRunner* pRunner);
+    // The real processes, whatever runner is set.
+    static IRunner& Processes();
 
     // The whole command for the program file given (the running one when empty); pProgress may be null.
     // Reports the outcome in a message box, except for the user's no.

@@ -294,6 +294,48 @@ private slots:
         QVERIFY(!CRepairDlg::OnCmdMsg(CommandId::ID_APP_ABOUT, &state, &owner));
     }
 
+    // The real processes: output as it comes while the program runs, and every way a program can end.
+    void processes_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+        const QString strShell = u"/bin/sh"_s;
+        QTest::newRow("output in two pieces, error interleaved")
+            << strShell << QStringList {u"-c"_s, u"printf 'eins\n'; sleep 0.2; printf 'zwei\n' >&2; exit 3"_s} << true
+            << 3 << QByteArray("eins\nzwei\n");
+        QTest::newRow("arguments as they are")
+            << u"/bin/echo"_s << QStringList {u"a b"_s, u"$HOME"_s, u"*"_s} << true << 0 << QByteArray("a b $HOME *\n");
+        QTest::newRow("input closed") << u"/bin/cat"_s << QStringList {} << true << 0 << QByteArray();
+        QTest::newRow("killed") << strShell << QStringList {u"-c"_s, u"kill -9 $$"_s} << true << -1 << QByteArray();
+        QTest::newRow("no such program") << u"/nonexistent/zettra-tool"_s << QStringList {} << false << -1
+                                         << QByteArray();
+    }
+
+    void processes()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, started);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+        for (const bool bWatched : {false, true}) {
+            QByteArray baSeen;
+            CInstallRepair::OutputSink sink;
+            if (bWatched)
+                sink = [&baSeen](const QByteArray& baChunk) {
+                    baSeen += baChunk;
+                };
+            const CRun run = CInstallRepair::Processes().Run(program, arguments, sink);
+            QCOMPARE(run.bStarted, started);
+            QCOMPARE(run.nExitCode, exitCode);
+            QCOMPARE(run.baOutput, output);
+            QCOMPARE(baSeen, bWatched ? output : QByteArray());
+        }
+    }
+
     // The real package tools, read only: a file that no package installed, and one that dpkg's own
     // package did under its other name. No question is answered with yes, so nothing is reinstalled.
     void realPackageTools()
