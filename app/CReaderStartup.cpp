@@ -18,6 +18,7 @@
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CHelp.h"
 #include "frames/base/CQtMessageSink.h"
+#include "resources/CImages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -56,11 +57,7 @@ int CReaderStartup::Run(int& argc, char* argv[])
 
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(u"TALU"_s);
-    QString strProfile = CReaderApp::ProfileName(strProgram);
-    if (strProfile.isEmpty())
-        strProfile = u"Zettra Reader 2005"_s;
-    QApplication::setApplicationName(strProfile);
+    SetIdentity(strProgram);
 
     CTranslations::Install(&app);
 
@@ -96,6 +93,20 @@ int CReaderStartup::Run(int& argc, char* argv[])
     CMessageBox::SetSink(nullptr);
     CPasswordPrompt::SetSink(nullptr);
     return nResult;
+}
+
+void CReaderStartup::SetIdentity(const QString& strProgram)
+{
+    QApplication::setOrganizationName(u"TALU"_s);
+    QString strProfile = CReaderApp::ProfileName(strProgram);
+    if (strProfile.isEmpty())
+        strProfile = u"Zettra Reader 2005"_s;
+    QApplication::setApplicationName(strProfile);
+    // The task bar and the dock find the launcher, and with it the name and the icon, by this name
+    // (the application id on Wayland); the program's file may have any name.
+    QGuiApplication::setDesktopFileName(DesktopFileName);
+    // Every window without an icon of its own shows this one: message boxes, file and print dialogs.
+    QApplication::setWindowIcon(CImages::AppIcon());
 }
 
 int CReaderStartup::RunCrashReporter(int& argc, char* argv[])

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class CMainFrame;
 
 // The start of the window program, from the command line to the end of the message loop: answers
@@ -11,6 +13,12 @@ class CReaderStartup
 {
 public:
     static int Run(int& argc, char* argv[]);
+
+    // Who the program is to the settings and to the desktop: the settings key (company and profile name
+    // from the program file's version information), the launcher it belongs to, and its icon.
+    static void SetIdentity(const QString& strProgram);
+    // The launcher's file name without ".desktop", as the package installs it.
+    static constexpr QLatin1String DesktopFileName {"zettra-reader"};
 
 private:
     // The process the crash reporter starts: the dialog "Ausnahmefehler" and the end.

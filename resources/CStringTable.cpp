@@ -53,6 +53,13 @@ const QHash<int, QString>& Strings()
          u"Diese Anlage ist ein Programm oder ein Skript:\n%1\n\nEin Programm aus einer Datenbank kann Ihren "
          u"Computer und Ihre Daten schädigen. Öffnen Sie es nur, wenn Sie seiner Herkunft vertrauen.\n\n"
          u"Möchten Sie es trotzdem ausführen?"_s},
+        // "Erkennen und Reparieren": the installation is intact; damaged files may be reinstalled (%1: the
+        // files, one a line); they were.
+        {172, u"Es wurden keine Fehler gefunden."_s},
+        {173,
+         u"Folgende Dateien der Programm-Installation fehlen oder sind beschädigt:\n\n%1\n\nSollen sie jetzt neu "
+         u"installiert werden? Dazu sind Administratorrechte nötig."_s},
+        {174, u"Die fehlenden und beschädigten Dateien wurden neu installiert."_s},
         {57344, u"Zettra Reader"_s},
         // Titles of the main window's bars and panes, the open dialog and the document string.
         {101, u"Menüleiste"_s},
@@ -63,6 +70,7 @@ const QHash<int, QString>& Strings()
         {107, u"Eigenschaften"_s},
         {108, u"Anlagen"_s},
         {125, u"Datenbank öffnen"_s},
+        {126, u"Erkennen und Reparieren ist fehlgeschlagen."_s},
         {127, u"Optionen"_s},
         {128, u"Zettra Reader"_s},
         {129, u"\nNeu\nZDB\nZettra Datenbanken (*.zdb)\n.zdb\nZettra.Database.4\nZettra Datenbank"_s},
@@ -289,6 +297,9 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
          u"diese Zuordnung von Windows-Ordnern zu Ordnern auf diesem Rechner gefunden."_s},
         {{3201, -2}, u"(keine Zuordnung)"_s},
         {{3201, 1}, u"&Ordnerzuordnung..."_s},
+        // The progress of a reinstallation by "Erkennen und Reparieren".
+        {{3400, 0}, u"Erkennen und Reparieren"_s},
+        {{3400, -1}, u"Die Programm-Installation wird repariert..."_s},
         // The help window.
         {{3300, 0}, u"Zettra Reader-Hilfe"_s},
         {{3300, 1001}, u"&Inhalt"_s},

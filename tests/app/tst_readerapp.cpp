@@ -3,6 +3,7 @@
 // files to the running program.
 
 #include "app/CReaderApp.h"
+#include "app/CReaderStartup.h"
 #include "app/CZettraDocManager.h"
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
@@ -12,6 +13,7 @@
 #include "frames/CMainFrame.h"
 #include "frames/CMenuBuilder.h"
 #include "frames/base/CCommandRouter.h"
+#include "frames/base/CInstallRepair.h"
 #include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CRecordingSinks.h"
@@ -74,7 +76,7 @@ private slots:
         m_fixture.FreshSettings();
     }
 
-    // "&Zettra im Web" and "&Info" of the help menu are the application's.
+    // "&Zettra im Web", "&Info" and "&Erkennen und Reparieren..." of the help menu are the application's.
     void helpMenuCommands()
     {
         CRecordingSinks sinks;
@@ -102,6 +104,27 @@ private slots:
         pRouter->Action(ID_APP_ABOUT)->trigger();
         QCOMPARE(pOwner, app.MainFrame());
         QVERIFY(sinks.messages.isEmpty());
+
+        // "&Erkennen und Reparieren..." asks dpkg for the package of this program, which has none.
+        struct CNoPackage : CInstallRepair::IRunner
+        {
+            CInstallRepair::CRun Run(const QString& strProgram, const QStringList&,
+                                     const CInstallRepair::OutputSink&) override
+            {
+                programs.append(strProgram);
+                CInstallRepair::CRun run;
+                run.bStarted = true;
+                run.nExitCode = 1;
+                return run;
+            }
+            QStringList programs;
+        } runner;
+        CInstallRepair::SetRunner(&runner);
+        QVERIFY(pRouter->Action(ID_HELP_REPAIR)->isEnabled());
+        pRouter->Action(ID_HELP_REPAIR)->trigger();
+        CInstallRepair::SetRunner(nullptr);
+        QCOMPARE(runner.programs, QStringList {u"dpkg-query"_s});
+        QCOMPARE(sinks.Texts(), QStringList {u"Erkennen und Reparieren ist fehlgeschlagen."_s});
     }
 
     void startWithoutArguments()
@@ -298,6 +321,31 @@ private slots:
         // Without a running program there is nobody to hand over to.
         CReaderApp lonely(Options(true));
         QVERIFY(!lonely.HandOverToRunningInstance({strA}));
+    }
+
+    // The desktop matches the windows to the launcher the package installs, and they show its icon.
+    void desktopIdentity()
+    {
+        const QString strOrganization = QCoreApplication::organizationName();
+        const QString strApplication = QCoreApplication::applicationName();
+        CReaderStartup::SetIdentity(QCoreApplication::applicationFilePath());
+        const QString strDesktopFile = QGuiApplication::desktopFileName();
+        const QString strProfile = QCoreApplication::applicationName();
+        const QString strSettingsOrganization = QCoreApplication::organizationName();
+        QCoreApplication::setOrganizationName(strOrganization);
+        QCoreApplication::setApplicationName(strApplication);
+
+        QCOMPARE(strDesktopFile, u"zettra-reader"_s);
+        QVERIFY(QFile::exists(QStringLiteral(ZETTRA_DESKTOP_DIR) + u'/' + strDesktopFile + u".desktop"_s));
+        // This test program carries no version information: the settings key is the program's anyway.
+        QCOMPARE(strSettingsOrganization, u"TALU"_s);
+        QCOMPARE(strProfile, u"Zettra Reader 2005"_s);
+
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(!icon.availableSizes().isEmpty());
+        QWidget dialog;
+        QCOMPARE(dialog.windowIcon().cacheKey(), icon.cacheKey());
     }
 
     void filesOfTheCommandLine_data()

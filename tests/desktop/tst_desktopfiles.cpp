@@ -150,6 +150,9 @@ private slots:
                 values.insert(strLine.left(nEquals), strLine.mid(nEquals + 1));
         }
         QCOMPARE(values.value(u"MimeType"_s), OurType + u';');
+        // Every file chosen in the file manager as an argument of its own, to one start, which hands
+        // them to a running reader.
+        QCOMPARE(values.value(u"Exec"_s), u"zettra-reader %F"_s);
         const QString strIcon = values.value(u"Icon"_s);
         QCOMPARE(strIcon, u"zettra-reader"_s);
         for (const QString& strName : {strIcon, QString(OurType).replace(u'/', u'-')}) {
