@@ -60,6 +60,10 @@ const QHash<int, QString>& Strings()
          u"Folgende Dateien der Programm-Installation fehlen oder sind beschädigt:\n\n%1\n\nSollen sie jetzt neu "
          u"installiert werden? Dazu sind Administratorrechte nötig."_s},
         {174, u"Die fehlenden und beschädigten Dateien wurden neu installiert."_s},
+        // A package installed from a file has no source to fetch it from again: the user points to the
+        // file (%1: the package, %2: its version).
+        {175, u"Paketdatei von %1 %2 auswählen"_s},
+        {176, u"Debian-Pakete (*.deb)"_s},
         {57344, u"Zettra Reader"_s},
         // Titles of the main window's bars and panes, the open dialog and the document string.
         {101, u"Menüleiste"_s},

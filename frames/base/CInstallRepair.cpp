@@ -4,8 +4,11 @@
 #include "database/CWaitCursor.h"
 #include "resources/CStringTable.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -60,6 +63,12 @@ CInstallRepair::IRunner*& TheRunner()
 {
     static CInstallRepair::IRunner* pRunner = nullptr;
     return pRunner;
+}
+
+CInstallRepair::PackageFileHook& ThePackageFileHook()
+{
+    static CInstallRepair::PackageFileHook hook;
+    return hook;
 }
 
 CInstallRepair::CRun Run(const QString& strProgram, const QStringList& arguments,
@@ -192,7 +201,65 @@ bool Verify(const QString& strPackage, QStringList& damaged)
     return run.bStarted && (run.nExitCode == 0 || !damaged.isEmpty());
 }
 
+// The package name without its architecture, as apt-cache and the package file's control data name it.
+QString BareName(const QString& strPackage)
+{
+    return strPackage.section(u':', 0, 0);
+}
+
+// Whether an apt source offers the package: apt-cache madison lists one line for each version a
+// source has ("name | version | source"); for a package known only from dpkg's own records it prints
+// nothing.
+bool AptHasSource(const QString& strPackage)
+{
+    CWaitCursor wait;
+    const CInstallRepair::CRun run = Run(u"apt-cache"_s, {u"madison"_s, BareName(strPackage)});
+    return run.bStarted && run.nExitCode == 0 && run.baOutput.contains('|');
+}
+
+QString InstalledVersion(const QString& strPackage)
+{
+    CWaitCursor wait;
+    const CInstallRepair::CRun run = Run(u"dpkg-query"_s, {u"--show"_s, u"--showformat=${Version}"_s, strPackage});
+    return run.bStarted && run.nExitCode == 0 ? QString::fromUtf8(run.baOutput).trimmed() : QString();
+}
+
+QString ChoosePackageFile(const QString& strPackage, const QString& strVersion)
+{
+    if (const CInstallRepair::PackageFileHook& hook = ThePackageFileHook())
+        return hook(strPackage, strVersion);
+    return QFileDialog::getOpenFileName(
+        QApplication::activeWindow(),
+        CStringTable::LoadString(CInstallRepair::IDS_CHOOSE_PACKAGE_FILE).arg(BareName(strPackage), strVersion),
+        QString(), CStringTable::LoadString(CInstallRepair::IDS_PACKAGE_FILE_FILTER));
+}
+
+// Whether the file's control data name the package and version installed: nothing else may take its
+// place with administrator rights.
+bool IsPackageFileOf(const QString& strFile, const QString& strPackage, const QString& strVersion)
+{
+    CWaitCursor wait;
+    const CInstallRepair::CRun run = Run(u"dpkg-deb"_s, {u"--field"_s, strFile, u"Package"_s, u"Version"_s});
+    if (!run.bStarted || run.nExitCode != 0)
+        return false;
+    QString strName;
+    QString strFileVersion;
+    for (const QByteArray& baLine : run.baOutput.split('\n')) {
+        const QString strLine = QString::fromUtf8(baLine).trimmed();
+        if (strLine.startsWith(u"Package: "_s))
+            strName = strLine.mid(9);
+        else if (strLine.startsWith(u"Version: "_s))
+            strFileVersion = strLine.mid(9);
+    }
+    return strName == BareName(strPackage) && !strVersion.isEmpty() && strFileVersion == strVersion;
+}
+
 } // namespace
+
+void CInstallRepair::SetPackageFileHook(PackageFileHook hook)
+{
+    ThePackageFileHook() = std::move(hook);
+}
 
 void CInstallRepair::SetRunner(IRunner* pRunner)
 {
@@ -240,18 +307,31 @@ CInstallRepair::EOutcome CInstallRepair::Repair(IProgress* pProgress, const QStr
         return EOutcome::Declined;
 
     // apt-get fetches the package from where it came, checked against the archive's signature, and
-    // reinstalls it; APT::Status-Fd=1 adds its progress for front ends to the output. pkexec asks for
-    // the administrator's password and ends with 126 when that is refused, 127 when it cannot ask.
+    // reinstalls it. A package installed from a file has no such place (apt-get would say so and end with
+    // 0 all the same): then the user names the file, and apt-get reinstalls from it once its control data
+    // show the installed package and version. APT::Status-Fd=1 adds apt's progress for front ends to the
+    // output. pkexec asks for the administrator's password and ends with 126 when that is refused, 127
+    // when it cannot ask.
+    QString strSource = strPackage;
+    if (!AptHasSource(strPackage)) {
+        const QString strVersion = InstalledVersion(strPackage);
+        const QString strChosen = ChoosePackageFile(strPackage, strVersion);
+        if (strChosen.isEmpty())
+            return EOutcome::Declined;
+        // apt-get takes a file for a package only when its name is a path.
+        strSource = QFileInfo(strChosen).absoluteFilePath();
+        if (!IsPackageFileOf(strSource, strPackage, strVersion))
+            return Failed();
+    }
     if (pProgress)
         pProgress->Start();
     CStatusLines lines(pProgress);
-    const CRun reinstall = Run(
-        u"pkexec"_s,
-        {u"/usr/bin/apt-get"_s, u"-o"_s, u"APT::Status-Fd=1"_s, u"install"_s, u"--reinstall"_s, u"-y"_s, strPackage},
-        [&lines](const QByteArray& baChunk) { lines.Add(baChunk); });
+    const CRun reinstall =
+        Run(u"pkexec"_s,
+            {u"/usr/bin/apt-get"_s, u"-o"_s, u"APT::Status-Fd=1"_s, u"install"_s, u"--reinstall"_s, u"-y"_s, strSource},
+            [&lines](const QByteArray& baChunk) { lines.Add(baChunk); });
     lines.Flush();
-    // apt-get also ends with 0 when it finds no copy of the package to download (one installed from a
-    // file); only a second check tells whether the files are back.
+    // Only a second check tells whether the files are back.
     const bool bRepaired =
         reinstall.bStarted && reinstall.nExitCode == 0 && Verify(strPackage, damaged) && damaged.isEmpty();
     if (pProgress)

@@ -9,8 +9,10 @@
 // "Erkennen und Reparieren" on a Debian system: finds the package that installed the running program,
 // checks its files against the package's own checksums (dpkg --verify), and, when files are missing or
 // damaged and the user agrees, reinstalls the package through apt-get with administrator rights
-// (pkexec), then checks again. Every outcome but an intact or repaired installation, or the user's no,
-// ends in message 126, a program that no package installed among them.
+// (pkexec), then checks again. A package that no apt source offers (installed from a file) is
+// reinstalled from a package file the user chooses, once it proves to be the installed version. Every outcome but an
+// intact or repaired installation, or the user's no, ends in message 126, a program that no package installed among
+// them.
 //
 // Programs are started without a shell, their arguments as a list, through a runner that tests replace.
 class CInstallRepair
@@ -54,6 +56,11 @@ public:
     // The real processes, whatever runner is set.
     static IRunner& Processes();
 
+    // Asks for the package file of a package and version; an empty answer cancels. Tests replace the
+    // file dialog with SetPackageFileHook (an empty function restores it).
+    using PackageFileHook = std::function<QString(const QString& strPackage, const QString& strVersion)>;
+    static void SetPackageFileHook(PackageFileHook hook);
+
     // The whole command for the program file given (the running one when empty); pProgress may be null.
     // Reports the outcome in a message box, except for the user's no.
     static EOutcome Repair(IProgress* pProgress, const QString& strProgramFile = QString());
@@ -62,4 +69,6 @@ public:
     static constexpr int IDS_NO_ERRORS = 172;
     static constexpr int IDS_ASK_REINSTALL = 173;
     static constexpr int IDS_REINSTALLED = 174;
+    static constexpr int IDS_CHOOSE_PACKAGE_FILE = 175;
+    static constexpr int IDS_PACKAGE_FILE_FILTER = 176;
 };

@@ -90,6 +90,9 @@ const QString Search = u"dpkg-query --search /usr/bin/zettra-reader /bin/zettra-
 const QString Verify = u"dpkg --verify zettra-reader"_s;
 const QString Reinstall = u"pkexec /usr/bin/apt-get -o APT::Status-Fd=1 install --reinstall -y zettra-reader"_s;
 const QByteArray Owner = "zettra-reader: /usr/bin/zettra-reader\n";
+// apt-cache madison: a source offers the package.
+const QString Madison = u"apt-cache madison zettra-reader"_s;
+const QByteArray Offered = "zettra-reader |      0.1.0 | https://deb.zettra.example bookworm/main amd64 Packages\n";
 const QByteArray Damaged = "??5??????   /usr/bin/zettra-reader\n"
                            "missing     /usr/share/zettra-reader/help/Kontakt Seite.html\n";
 
@@ -139,31 +142,33 @@ private slots:
             << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged)} << false << QStringList {Search, Verify}
             << QStringList {u"?"_s} << outcome(CInstallRepair::EOutcome::Declined);
         QTest::newRow("damaged, repaired")
-            << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0, "Fertig.\n"), Ran(0)} << true
-            << QStringList {Search, Verify, Reinstall, Verify} << QStringList {u"?"_s, Reinstalled}
+            << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0, Offered), Ran(0, "Fertig.\n"), Ran(0)}
+            << true << QStringList {Search, Verify, Madison, Reinstall, Verify} << QStringList {u"?"_s, Reinstalled}
             << outcome(CInstallRepair::EOutcome::Repaired);
-        QTest::newRow("reinstall refused") << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(126)}
-                                           << true << QStringList {Search, Verify, Reinstall}
-                                           << QStringList {u"?"_s, Failed} << outcome(CInstallRepair::EOutcome::Failed);
+        QTest::newRow("reinstall refused")
+            << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0, Offered), Ran(126)} << true
+            << QStringList {Search, Verify, Madison, Reinstall} << QStringList {u"?"_s, Failed}
+            << outcome(CInstallRepair::EOutcome::Failed);
         QTest::newRow("no way to ask for the password")
-            << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(127)} << true
-            << QStringList {Search, Verify, Reinstall} << QStringList {u"?"_s, Failed}
+            << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0, Offered), Ran(127)} << true
+            << QStringList {Search, Verify, Madison, Reinstall} << QStringList {u"?"_s, Failed}
             << outcome(CInstallRepair::EOutcome::Failed);
-        QTest::newRow("no pkexec") << strProgram << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), NotStarted()} << true
-                                   << QStringList {Search, Verify, Reinstall} << QStringList {u"?"_s, Failed}
-                                   << outcome(CInstallRepair::EOutcome::Failed);
-        QTest::newRow("reinstall failing")
-            << strProgram
-            << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(100, "E: Could not get lock /var/lib/dpkg/lock\n")}
-            << true << QStringList {Search, Verify, Reinstall} << QStringList {u"?"_s, Failed}
-            << outcome(CInstallRepair::EOutcome::Failed);
-        // apt-get finds nothing to download for a package installed from a file, says so and ends with 0.
+        QTest::newRow("no pkexec") << strProgram
+                                   << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0, Offered), NotStarted()}
+                                   << true << QStringList {Search, Verify, Madison, Reinstall}
+                                   << QStringList {u"?"_s, Failed} << outcome(CInstallRepair::EOutcome::Failed);
+        QTest::newRow("reinstall failing") << strProgram
+                                           << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0, Offered),
+                                                           Ran(100, "E: Could not get lock /var/lib/dpkg/lock\n")}
+                                           << true << QStringList {Search, Verify, Madison, Reinstall}
+                                           << QStringList {u"?"_s, Failed} << outcome(CInstallRepair::EOutcome::Failed);
+        // A source lists the package, yet apt-get finds nothing to download, says so and ends with 0.
         QTest::newRow("reinstall leaves the damage")
             << strProgram
-            << QList<CRun> {Ran(0, Owner), Ran(0, Damaged),
+            << QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0, Offered),
                             Ran(0, "Reinstallation of zettra-reader is not possible, it cannot be downloaded.\n"),
                             Ran(0, Damaged)}
-            << true << QStringList {Search, Verify, Reinstall, Verify} << QStringList {u"?"_s, Failed}
+            << true << QStringList {Search, Verify, Madison, Reinstall, Verify} << QStringList {u"?"_s, Failed}
             << outcome(CInstallRepair::EOutcome::Failed);
         // Replaced by an earlier repair while running, found under its other name with /usr merged, owned
         // by a package of one architecture; the diversion lines name no owner.
@@ -217,6 +222,73 @@ private slots:
         }
     }
 
+    // No apt source offers a package installed from a file: the user names the package file, which must
+    // be the installed package in the installed version before apt-get gets it with administrator rights.
+    void installedFromAFile_data()
+    {
+        QTest::addColumn<QString>("chosen"); // the file the user picks; empty: cancelled
+        QTest::addColumn<QList<CRun>>("script"); // after the search, the check and apt-cache madison
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("outcome");
+
+        const QString strVersion = u"dpkg-query --show --showformat=${Version} zettra-reader"_s;
+        const QString strChoose = u"choose zettra-reader 0.1.0"_s;
+        const QString strFile = u"/home/anna/Downloads/zettra-reader_0.1.0_amd64.deb"_s;
+        const QString strFields = u"dpkg-deb --field "_s + strFile + u" Package Version"_s;
+        const QString strReinstall = u"pkexec /usr/bin/apt-get -o APT::Status-Fd=1 install --reinstall -y "_s + strFile;
+        QTest::newRow("its package file")
+            << strFile
+            << QList<CRun> {Ran(0, "0.1.0\n"), Ran(0, "Package: zettra-reader\nVersion: 0.1.0\n"), Ran(0), Ran(0)}
+            << QStringList {strVersion, strChoose, strFields, strReinstall, Verify} << QStringList {u"?"_s, Reinstalled}
+            << int(CInstallRepair::EOutcome::Repaired);
+        QTest::newRow("another version") << strFile
+                                         << QList<CRun> {Ran(0, "0.1.0\n"),
+                                                         Ran(0, "Package: zettra-reader\nVersion: 0.2.0\n")}
+                                         << QStringList {strVersion, strChoose, strFields}
+                                         << QStringList {u"?"_s, Failed} << int(CInstallRepair::EOutcome::Failed);
+        QTest::newRow("another package") << strFile
+                                         << QList<CRun> {Ran(0, "0.1.0\n"),
+                                                         Ran(0, "Package: zettra-tools\nVersion: 0.1.0\n")}
+                                         << QStringList {strVersion, strChoose, strFields}
+                                         << QStringList {u"?"_s, Failed} << int(CInstallRepair::EOutcome::Failed);
+        QTest::newRow("not a package file")
+            << strFile
+            << QList<CRun> {Ran(0, "0.1.0\n"), Ran(2, "dpkg-deb: error: 'x' is not a Debian format archive\n")}
+            << QStringList {strVersion, strChoose, strFields} << QStringList {u"?"_s, Failed}
+            << int(CInstallRepair::EOutcome::Failed);
+        QTest::newRow("cancelled") << QString() << QList<CRun> {Ran(0, "0.1.0\n")}
+                                   << QStringList {strVersion, strChoose} << QStringList {u"?"_s}
+                                   << int(CInstallRepair::EOutcome::Declined);
+    }
+
+    void installedFromAFile()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QList<CRun>, script);
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, messages);
+        QFETCH(int, outcome);
+
+        CRecordingSinks sinks;
+        sinks.results = {CMessageBox::EResult::Yes};
+        CScriptedRunner runner;
+        // dpkg's own records are the only place apt-cache knows the package from: it prints nothing.
+        runner.script = QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0)} + script;
+        CInstallRepair::SetPackageFileHook([&](const QString& strPackage, const QString& strVersion) {
+            runner.commands.append(u"choose "_s + strPackage + u' ' + strVersion);
+            return chosen;
+        });
+        const auto outcomeOf = CInstallRepair::Repair(nullptr, u"/usr/bin/zettra-reader"_s);
+        CInstallRepair::SetPackageFileHook({});
+        QCOMPARE(int(outcomeOf), outcome);
+        QCOMPARE(runner.commands, QStringList({Search, Verify, Madison}) + commands);
+        QStringList texts;
+        for (const CMessageBox::CRequest& request : sinks.messages)
+            texts.append(request.icon == CMessageBox::EIcon::Question ? u"?"_s : request.strText);
+        QCOMPARE(texts, messages);
+    }
+
     // A long list of damaged files is cut short in the question.
     void manyDamagedFiles()
     {
@@ -245,7 +317,7 @@ private slots:
         CScriptedRunner runner;
         // The command asks about the program that runs: this test.
         const QByteArray baOwner = "zettra-reader: " + QFile::encodeName(QFile::symLinkTarget(u"/proc/self/exe"_s));
-        runner.script = {Ran(0, baOwner), Ran(0, Damaged),
+        runner.script = {Ran(0, baOwner), Ran(0, Damaged), Ran(0, Offered),
                          Ran(0,
                              "dlstatus:1:20:Lade zettra-reader herunter\n"
                              "Vorbereitung zum Entpacken von .../zettra-reader_1.0_amd64.deb ...\n"
