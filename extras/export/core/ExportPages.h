@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class CExportPlan;
+class QTextDocument;
+
+// The pages of an export in either format. Everything taken from the database (titles, ids, names,
+// paths, texts) is escaped, so that a title "<script>" shows as what it is.
+namespace ExportPages {
+
+// Markdown that shows str as it is (no emphasis, link, HTML or heading made of it); line breaks
+// become blanks.
+QString EscapeMarkdown(const QString& str);
+// HTML text and attribute values.
+QString EscapeHtml(const QString& str);
+// The address of an attachment as a link target, empty when it should not be one (a script, no address).
+QString AttachmentHref(const CExportPlan& plan, int nNode, int nAttachment);
+// A YAML scalar in double quotes.
+QString YamlString(const QString& str);
+
+// The card text of a document whose pictures already carry the names of their files.
+// Escapes the text of the document in place first: Qt writes it into Markdown as it stands.
+QString CardMarkdown(QTextDocument& document);
+QString CardHtml(const QTextDocument& document);
+
+// The page of a node: a card's or other entry's page with its text (empty for none), a folder's page
+// with the entries in it; for the start folder the index of the whole tree.
+QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strText);
+QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText);
+// The index at the top when the start is no folder.
+QByteArray MarkdownIndex(const CExportPlan& plan);
+QByteArray HtmlIndex(const CExportPlan& plan);
+
+QByteArray StyleSheet();
+
+} // namespace ExportPages
