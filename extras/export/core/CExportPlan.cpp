@@ -123,8 +123,7 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
 
     CAttachmentTexts texts(&database, map);
     for (qsizetype n = 0; n < m_nodes.size(); ++n) {
-        QList<const CAttachment*> attachments(entries[n]->m_mapAttachments.begin(),
-                                              entries[n]->m_mapAttachments.end());
+        QList<const CAttachment*> attachments(entries[n]->m_mapAttachments.begin(), entries[n]->m_mapAttachments.end());
         std::sort(attachments.begin(), attachments.end(), [](const CAttachment* pA, const CAttachment* pB) {
             return pA->m_nPosition != pB->m_nPosition ? pA->m_nPosition < pB->m_nPosition : pA->m_strId < pB->m_strId;
         });

@@ -102,15 +102,14 @@ int CExportTarget::OpenParent(const QStringList& path, QString& strError) const
             strError = u"'%1' is no plain name."_s.arg(path[i]);
             return -1;
         }
-        const int nNext = ::openat(nDir, QFile::encodeName(path[i]).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int nNext =
+            ::openat(nDir, QFile::encodeName(path[i]).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int nError = errno;
         ::close(nDir);
         if (nNext < 0) {
-            strError = u"'%1' cannot be opened: %2."_s.arg(Shown(path.mid(0, i + 1)),
-                                                          nError == ELOOP || nError == ENOTDIR
-                                                              ? u"it is a symbolic link or no folder"_s
-                                                              : SystemError(nError));
+            strError = u"'%1' cannot be opened: %2."_s.arg(
+                Shown(path.mid(0, i + 1)),
+                nError == ELOOP || nError == ENOTDIR ? u"it is a symbolic link or no folder"_s : SystemError(nError));
             return -1;
         }
         nDir = nNext;
@@ -141,7 +140,8 @@ bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
     ::close(nDir);
     if (!bOk)
         strError = u"The folder '%1' cannot be created: %2."_s.arg(
-            Shown(path), nError == ENOTDIR ? u"a symbolic link or file of that name is in the way"_s : SystemError(nError));
+            Shown(path),
+            nError == ENOTDIR ? u"a symbolic link or file of that name is in the way"_s : SystemError(nError));
     return bOk;
 }
 

@@ -56,8 +56,8 @@ QString Where(const CExportPlan::SNode& node)
 }
 
 // Gives each picture of the document the name of its file beside the page, and writes the file.
-bool WritePictures(const CExportPlan& plan, CExportTarget& target, int nNode, QTextDocument& document,
-                   SShared& shared, QString& strError)
+bool WritePictures(const CExportPlan& plan, CExportTarget& target, int nNode, QTextDocument& document, SShared& shared,
+                   QString& strError)
 {
     struct SPicture
     {
@@ -121,8 +121,8 @@ void WriteCard(const CExportPlan& plan, CExportTarget& target, int nNode, const 
         }
         const bool bHtml = plan.Format() == EExportFormat::Html;
         const QString strText = bHtml ? ExportPages::CardHtml(document) : ExportPages::CardMarkdown(document);
-        const QByteArray page = bHtml ? ExportPages::HtmlPage(plan, nNode, strText)
-                                      : ExportPages::MarkdownPage(plan, nNode, strText);
+        const QByteArray page =
+            bHtml ? ExportPages::HtmlPage(plan, nNode, strText) : ExportPages::MarkdownPage(plan, nNode, strText);
         if (!target.WriteFile(plan.PagePath(nNode), page, strError)) {
             shared.Fail(strError, Where(node));
             return;

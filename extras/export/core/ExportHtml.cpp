@@ -216,8 +216,8 @@ QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
     const QStringList page = plan.PagePath(nNode);
-    QString str = Head(node.strTitle, page, node.strId) + PathBar(plan, nNode) + Neighbours(plan, nNode)
-        + u"<h1>"_s + EscapeHtml(node.strTitle) + u"</h1>\n"_s + Details(node);
+    QString str = Head(node.strTitle, page, node.strId) + PathBar(plan, nNode) + Neighbours(plan, nNode) + u"<h1>"_s
+        + EscapeHtml(node.strTitle) + u"</h1>\n"_s + Details(node);
     if (node.eKind == CExportPlan::EKind::Folder) {
         if (nNode == 0 && plan.Nodes().size() > 1) {
             str += TreeList(plan, page, 1);

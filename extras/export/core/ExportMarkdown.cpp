@@ -2,6 +2,7 @@
 #include "extras/export/core/ExportPages.h"
 #include "resources/CStringTable.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -74,8 +75,8 @@ QString TypeKey(CExportPlan::EKind eKind)
 QString LinkLine(const CExportPlan& plan, const QStringList& fromPath, int nNode)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
-    return u"- ["_s + EscapeMarkdown(node.strTitle) + u"]("_s + CExportPlan::RelativeLink(fromPath, plan.PagePath(nNode))
-        + u")\n"_s;
+    return u"- ["_s + EscapeMarkdown(node.strTitle) + u"]("_s
+        + CExportPlan::RelativeLink(fromPath, plan.PagePath(nNode)) + u")\n"_s;
 }
 
 QString FrontMatter(const CExportPlan& plan, int nNode)
@@ -234,7 +235,22 @@ QString CardMarkdown(QTextDocument& document)
         for (const SPiece& piece : it->pieces)
             cursor.insertText(piece.strText, piece.format);
     }
-    return document.toMarkdown(QTextDocument::MarkdownDialectGitHub);
+    QString strMarkdown = document.toMarkdown(QTextDocument::MarkdownDialectGitHub);
+    // Qt writes the rule under the head of a narrow table column with fewer than the three dashes that
+    // Markdown readers want, and the table reads back as text.
+    static const QRegularExpression s_reRule(QStringLiteral("^\\|(?::?-+:?\\|)+$"),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression s_reShortDashes(QStringLiteral("(?<=[|:])-{1,2}(?=[|:])"));
+    QRegularExpressionMatchIterator rules = s_reRule.globalMatch(strMarkdown);
+    QList<QRegularExpressionMatch> matches;
+    while (rules.hasNext())
+        matches.append(rules.next());
+    for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
+        QString strRule = it->captured();
+        strRule.replace(s_reShortDashes, u"---"_s);
+        strMarkdown.replace(it->capturedStart(), it->capturedLength(), strRule);
+    }
+    return strMarkdown;
 }
 
 QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strText)
