@@ -37,7 +37,8 @@ inline QByteArray FormattedRtf()
            "\\cf1 rot\\cf0 , {\\f1 Courier} und \\fs28 gro\\'df\\fs20 .\\par\n"
            "\\pard\\li720 Einger\\'fcckt\\par\n"
            "\\pard\\qr Rechts\\par\n"
-           "\\pard{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}}\\fi-360\\li720 Punkt eins\\par\n"
+           "\\pard{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}}\\fi-360\\li720 Punkt "
+           "eins\\par\n"
            "{\\pntext\\f2\\'b7\\tab}Punkt zwei\\par\n"
            "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent0{\\pntxta.}}\\fi-360\\li720 Erstens\\par\n"
            "Zweitens\\par\n"
@@ -83,8 +84,8 @@ inline CCardDbBuilder Database()
     entry(u"O1"_s, u"fehlt"_s, 1, u"Waise"_s, u"C"_s, 18);
 
     db.CardText(u"C1"_s, FormattedRtf());
-    for (const QString& strId : {u"C2"_s, u"C3"_s, u"C4"_s, u"C5"_s, u"C6"_s, u"C7"_s, u"C8"_s, u"C9"_s,
-                                 u"C11"_s, u"C12"_s, u"O1"_s})
+    for (const QString& strId :
+         {u"C2"_s, u"C3"_s, u"C4"_s, u"C5"_s, u"C6"_s, u"C7"_s, u"C8"_s, u"C9"_s, u"C11"_s, u"C12"_s, u"O1"_s})
         db.CardText(strId, QByteArray(QByteArray("{\\rtf1\\ansi Karte ") + strId.toLatin1() + "\\par}"));
     db.Property(u"BaseDir"_s, u"/srv/zettra"_s);
     auto attachment = [&db](const QString& strId, const QString& strEntry, int nPosition, const QString& strPath) {

@@ -35,7 +35,8 @@ class TestCliExport : public QObject
         process.setStandardInputFile(QProcess::nullDevice());
         process.start(QStringLiteral(ZETTRA_CLI), arguments);
         process.waitForFinished(120000);
-        return {process.exitCode(), process.readAllStandardOutput(), QString::fromLocal8Bit(process.readAllStandardError())};
+        return {process.exitCode(), process.readAllStandardOutput(),
+                QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
 private slots:
@@ -109,8 +110,8 @@ private slots:
 
     void unknownStartEntry()
     {
-        const SResult result
-            = Run({u"export"_s, m_strDb, m_dir.filePath(u"none"_s), u"--format=html"_s, u"--from=nirgends"_s});
+        const SResult result =
+            Run({u"export"_s, m_strDb, m_dir.filePath(u"none"_s), u"--format=html"_s, u"--from=nirgends"_s});
         QCOMPARE(result.nExit, 1);
         QVERIFY(result.strErr.contains(u"no entry with the id 'nirgends'"_s));
     }

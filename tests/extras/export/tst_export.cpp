@@ -287,7 +287,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(ReadAll(m_dir.filePath(u"counts/export-report.txt"_s))), result.strReport);
         const QStringList files = FilesBelow(m_dir.filePath(u"counts"_s));
         QVERIFY(!files.contains(u"Waise.md"_s));
-        QVERIFY(std::none_of(files.cbegin(), files.cend(), [](const QString& str) { return str.contains(u"Kreis"_s); }));
+        QVERIFY(
+            std::none_of(files.cbegin(), files.cend(), [](const QString& str) { return str.contains(u"Kreis"_s); }));
     }
 
     void aFolderAndWhatIsBelowIt()
@@ -312,9 +313,9 @@ private slots:
     {
         const QString strOut = m_dir.filePath(u"cancel"_s);
         int nCalls = 0;
-        const CExporter::SResult result
-            = CExporter::Run(m_database, Options(strOut, EExportFormat::Html),
-                             [&nCalls](const CExporter::SProgress&) { return ++nCalls < 3; });
+        const CExporter::SResult result =
+            CExporter::Run(m_database, Options(strOut, EExportFormat::Html),
+                           [&nCalls](const CExporter::SProgress&) { return ++nCalls < 3; });
         QCOMPARE(result.eStatus, CExporter::EStatus::Cancelled);
         QVERIFY(result.strReport.contains(u"Cancelled at"_s));
         const QStringList files = FilesBelow(strOut);

@@ -91,10 +91,10 @@ private slots:
                                      << u"y%20z.md"_s;
         QTest::newRow("down") << QStringList {u"index.md"_s} << QStringList {u"a"_s, u"b"_s, u"c.md"_s}
                               << u"a/b/c.md"_s;
-        QTest::newRow("up and across") << QStringList {u"a"_s, u"b"_s, u"x.md"_s}
-                                       << QStringList {u"c"_s, u"ä#?.md"_s} << u"../../c/%C3%A4%23%3F.md"_s;
-        QTest::newRow("same name, other place") << QStringList {u"a"_s, u"a"_s, u"x.md"_s}
-                                                << QStringList {u"a"_s, u"x.md"_s} << u"../x.md"_s;
+        QTest::newRow("up and across") << QStringList {u"a"_s, u"b"_s, u"x.md"_s} << QStringList {u"c"_s, u"ä#?.md"_s}
+                                       << u"../../c/%C3%A4%23%3F.md"_s;
+        QTest::newRow("same name, other place")
+            << QStringList {u"a"_s, u"a"_s, u"x.md"_s} << QStringList {u"a"_s, u"x.md"_s} << u"../x.md"_s;
     }
     void relativeLinks()
     {
