@@ -74,6 +74,9 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
                 node.strBase = here.Claim(strSafe, {QString()});
                 node.dir = m_nodes[nParent].dir;
                 node.dir.append(node.strBase);
+                const QString strEncoded = QString::fromLatin1(QUrl::toPercentEncoding(node.strBase));
+                const QString& strParent = m_nodes[nParent].strEncodedDir;
+                node.strEncodedDir = strParent.isEmpty() ? strEncoded : strParent + u'/' + strEncoded;
             }
             names[nIndex].Reserve(IndexBase + strExt);
         } else {
@@ -223,4 +226,43 @@ QString CExportPlan::RelativeLink(const QStringList& fromPath, const QStringList
         str += QString::fromLatin1(QUrl::toPercentEncoding(toPath[i]));
     }
     return str;
+}
+
+int CExportPlan::FolderOf(int nNode) const
+{
+    const SNode& node = m_nodes[nNode];
+    return node.eKind == EKind::Folder ? nNode : node.nParent;
+}
+
+QString CExportPlan::Link(int nFrom, int nTo) const
+{
+    const int nFromFolder = FolderOf(nFrom);
+    const int nToFolder = FolderOf(nTo);
+    // The deepest folder both lie in.
+    int a = nFromFolder;
+    int b = nToFolder;
+    while (a != b) {
+        const int nA = DirSize(a);
+        const int nB = DirSize(b);
+        if (nA >= nB)
+            a = a < 0 ? -1 : m_nodes[a].nParent;
+        if (nB >= nA)
+            b = b < 0 ? -1 : m_nodes[b].nParent;
+    }
+    const int nCommon = DirSize(a);
+    QString str;
+    for (int n = DirSize(nFromFolder) - nCommon; n > 0; --n)
+        str += u"../"_s;
+    if (nToFolder >= 0 && DirSize(nToFolder) > nCommon) {
+        const QString& strDir = m_nodes[nToFolder].strEncodedDir;
+        const qsizetype nSkip = nCommon == 0 ? 0 : m_nodes[a].strEncodedDir.size() + 1;
+        str += QStringView(strDir).mid(nSkip);
+        str += u'/';
+    }
+    const SNode& to = m_nodes[nTo];
+    if (to.eKind == EKind::Folder)
+        str += IndexBase;
+    else
+        str += QString::fromLatin1(QUrl::toPercentEncoding(to.strBase));
+    return str + Extension();
 }

@@ -48,6 +48,8 @@ public:
         QStringList dir;
         // The name of the node's page and picture folder without extension (folders: their folder name).
         QString strBase;
+        // Folders: dir percent-encoded and joined with '/', so that links need not encode it again.
+        QString strEncodedDir;
     };
 
     struct SCounts
@@ -86,6 +88,9 @@ public:
 
     // A relative address from the file at fromPath to toPath, each component percent-encoded.
     static QString RelativeLink(const QStringList& fromPath, const QStringList& toPath);
+    // The same from the page of one node to the page of another, without encoding the folders again: a
+    // deep tree makes long paths, and the index links to every page.
+    QString Link(int nFrom, int nTo) const;
 
     static const QString IndexBase;
     static const QString ReportName;
@@ -95,7 +100,9 @@ private:
     void AddChildren(int nParent, CCardDatabase& database);
     int AddNode(const CEntry& entry, int nParent);
     void CountUnreached(const CCardDatabase& database);
-    void ResolveAttachments(CCardDatabase& database, const CPathMap& map);
+    // The folder node whose folder holds the node's page; -1 for the top.
+    int FolderOf(int nNode) const;
+    int DirSize(int nFolder) const { return nFolder < 0 ? 0 : int(m_nodes[nFolder].dir.size()); }
 
     EExportFormat m_format;
     QList<SNode> m_nodes;

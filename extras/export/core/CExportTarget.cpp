@@ -10,7 +10,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -89,44 +91,74 @@ QString CExportTarget::Shown(const QStringList& path) const
     return NativePath::ForDisplay(path.isEmpty() ? m_strFolder : m_strFolder + u'/' + path.join(u'/'));
 }
 
-int CExportTarget::OpenParent(const QStringList& path, QString& strError) const
+int CExportTarget::OpenBeneath(const QStringList& path, int nFlags, QString& strError)
 {
     if (m_nRoot < 0 || path.isEmpty()) {
         strError = u"No output folder is open."_s;
+        errno = EINVAL;
         return -1;
     }
-    int nDir = ::dup(m_nRoot);
-    for (qsizetype i = 0; nDir >= 0 && i + 1 < path.size(); ++i) {
-        if (!IsPlainName(path[i])) {
-            ::close(nDir);
-            strError = u"'%1' is no plain name."_s.arg(path[i]);
+    for (const QString& strName : path) {
+        if (!IsPlainName(strName)) {
+            strError = u"'%1' is no plain name."_s.arg(strName);
+            errno = EINVAL;
             return -1;
         }
+    }
+    const int nFlagsHere = nFlags | O_NOFOLLOW | O_CLOEXEC;
+    if (m_bOpenat2) {
+        open_how how = {};
+        how.flags = quint64(nFlagsHere);
+        how.mode = (nFlags & O_CREAT) ? 0666 : 0;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const QByteArray baPath = QFile::encodeName(path.join(u'/'));
+        const int nFd = int(::syscall(SYS_openat2, m_nRoot, baPath.constData(), &how, sizeof how));
+        if (nFd >= 0 || (errno != ENOSYS && errno != EPERM && errno != EAGAIN))
+            return nFd;
+        if (errno == ENOSYS || errno == EPERM)
+            m_bOpenat2 = false;
+    }
+    // Step by step: each folder opened relative to the one before, none through a link.
+    int nDir = ::dup(m_nRoot);
+    for (qsizetype i = 0; nDir >= 0 && i + 1 < path.size(); ++i) {
         const int nNext =
             ::openat(nDir, QFile::encodeName(path[i]).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int nError = errno;
         ::close(nDir);
-        if (nNext < 0) {
-            strError = u"'%1' cannot be opened: %2."_s.arg(
-                Shown(path.mid(0, i + 1)),
-                nError == ELOOP || nError == ENOTDIR ? u"it is a symbolic link or no folder"_s : SystemError(nError));
-            return -1;
-        }
+        errno = nError;
         nDir = nNext;
     }
     if (nDir < 0)
-        strError = SystemError(errno);
-    else if (!IsPlainName(path.last())) {
-        ::close(nDir);
-        strError = u"'%1' is no plain name."_s.arg(path.last());
         return -1;
+    const int nFd = ::openat(nDir, QFile::encodeName(path.last()).constData(), nFlagsHere, 0666);
+    const int nError = errno;
+    ::close(nDir);
+    errno = nError;
+    return nFd;
+}
+
+int CExportTarget::ParentFolder(const QStringList& path, QString& strError)
+{
+    if (path.size() == 1) {
+        const int nFd = m_nRoot >= 0 ? ::dup(m_nRoot) : -1;
+        if (nFd < 0)
+            strError = u"No output folder is open."_s;
+        return nFd;
     }
-    return nDir;
+    const int nFd = OpenBeneath(path.mid(0, path.size() - 1), O_RDONLY | O_DIRECTORY, strError);
+    if (nFd < 0 && strError.isEmpty()) {
+        const int nError = errno;
+        strError = u"'%1' cannot be opened: %2."_s.arg(Shown(path.mid(0, path.size() - 1)),
+                                                       nError == ELOOP || nError == ENOTDIR || nError == EXDEV
+                                                           ? u"a symbolic link or no folder is on the way"_s
+                                                           : SystemError(nError));
+    }
+    return nFd;
 }
 
 bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
 {
-    const int nDir = OpenParent(path, strError);
+    const int nDir = ParentFolder(path, strError);
     if (nDir < 0)
         return false;
     const QByteArray baName = QFile::encodeName(path.last());
@@ -145,20 +177,30 @@ bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
     return bOk;
 }
 
-bool CExportTarget::WriteFile(const QStringList& path, const QByteArray& data, QString& strError)
+int CExportTarget::OpenFile(const QStringList& path, QString& strError)
 {
-    const int nDir = OpenParent(path, strError);
-    if (nDir < 0)
-        return false;
-    const int nFile = ::openat(nDir, QFile::encodeName(path.last()).constData(),
-                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    const int nOpenError = errno;
-    ::close(nDir);
+    // No blocking on a pipe someone left in the folder, and no link followed.
+    const int nFile = OpenBeneath(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, strError);
     if (nFile < 0) {
-        strError = u"The file '%1' cannot be written: %2."_s.arg(
-            Shown(path), nOpenError == ELOOP ? u"it is a symbolic link"_s : SystemError(nOpenError));
-        return false;
+        const int nError = errno;
+        if (strError.isEmpty())
+            strError = u"The file '%1' cannot be written: %2."_s.arg(
+                Shown(path),
+                nError == ELOOP || nError == EXDEV || nError == ENOTDIR ? u"a symbolic link is in the way"_s
+                                                                        : SystemError(nError));
+        return -1;
     }
+    struct stat st = {};
+    if (::fstat(nFile, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(nFile);
+        strError = u"The file '%1' cannot be written: it is no regular file."_s.arg(Shown(path));
+        return -1;
+    }
+    return nFile;
+}
+
+bool CExportTarget::WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const
+{
     const char* p = data.constData();
     qsizetype nLeft = data.size();
     while (nLeft > 0) {
@@ -167,15 +209,52 @@ bool CExportTarget::WriteFile(const QStringList& path, const QByteArray& data, Q
             continue;
         if (n <= 0) {
             strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
-            ::close(nFile);
             return false;
         }
         p += n;
         nLeft -= n;
     }
-    if (::close(nFile) != 0) {
-        strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
-        return false;
-    }
     return true;
+}
+
+bool CExportTarget::WriteFile(const QStringList& path, const QByteArray& data, QString& strError)
+{
+    const int nFile = OpenFile(path, strError);
+    if (nFile < 0)
+        return false;
+    bool bOk = WriteAll(nFile, data, path, strError);
+    if (::close(nFile) != 0 && bOk) {
+        strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
+        bOk = false;
+    }
+    return bOk;
+}
+
+CExportTarget::CFile::CFile(CExportTarget& target, const QStringList& path)
+    : m_target(target)
+    , m_path(path)
+{
+    m_nFile = target.OpenFile(path, m_strError);
+}
+
+CExportTarget::CFile::~CFile()
+{
+    if (m_nFile >= 0)
+        ::close(m_nFile);
+}
+
+bool CExportTarget::CFile::Write(const QByteArray& data)
+{
+    if (m_nFile < 0 || !m_strError.isEmpty())
+        return false;
+    return m_target.WriteAll(m_nFile, data, m_path, m_strError);
+}
+
+bool CExportTarget::CFile::Close(QString& strError)
+{
+    if (m_nFile >= 0 && ::close(m_nFile) != 0 && m_strError.isEmpty())
+        m_strError = u"The file '%1' cannot be written: %2."_s.arg(m_target.Shown(m_path), SystemError(errno));
+    m_nFile = -1;
+    strError = m_strError;
+    return m_strError.isEmpty();
 }

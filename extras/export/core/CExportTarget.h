@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // The output folder of an export, and the only way files get into it. Paths are components below the
 // folder, each one a plain name: every step is opened relative to the folder already opened and never
 // through a symbolic link, so nothing can land outside the folder, whatever is found in it. Writing
@@ -31,13 +33,41 @@ public:
     // Writes a file, replacing a regular file of that name; a symbolic link in its place is refused.
     bool WriteFile(const QStringList& path, const QByteArray& data, QString& strError);
 
+    // A file written in pieces, for pages too big to be held whole.
+    class CFile
+    {
+    public:
+        CFile(CExportTarget& target, const QStringList& path);
+        ~CFile();
+        CFile(const CFile&) = delete;
+        CFile& operator=(const CFile&) = delete;
+        bool Write(const QByteArray& data);
+        // False, with the reason, when the file could not be opened or a piece not be written.
+        bool Close(QString& strError);
+
+    private:
+        CExportTarget& m_target;
+        QStringList m_path;
+        int m_nFile = -1;
+        QString m_strError;
+    };
+
     // The path for messages: the resolved folder and the components.
     QString Shown(const QStringList& path) const;
 
 private:
-    // The folder that holds the last component, opened without following links; -1 after an error.
-    int OpenParent(const QStringList& path, QString& strError) const;
+    // Opens a path below the folder without following a link anywhere on it; -1 after an error (errno
+    // set). One call of the system where it can (a tree a hundred folders deep would otherwise cost a
+    // hundred openings for every file), else step by step.
+    int OpenBeneath(const QStringList& path, int nFlags, QString& strError);
+    // The folder that holds the last component, opened the same way; the caller closes it.
+    int ParentFolder(const QStringList& path, QString& strError);
+    // Opens a file for writing below the folder; -1 after an error.
+    int OpenFile(const QStringList& path, QString& strError);
+    bool WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const;
 
     int m_nRoot = -1;
     QString m_strFolder;
+    // Cleared when the system has no openat2 or a sandbox forbids it.
+    std::atomic<bool> m_bOpenat2 {true};
 };

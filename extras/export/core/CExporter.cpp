@@ -232,8 +232,19 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         tell(n);
         if (bCancelled)
             break;
-        write(plan.PagePath(n),
-              bHtml ? ExportPages::HtmlPage(plan, n, QString()) : ExportPages::MarkdownPage(plan, n, QString()), n);
+        // The index of a big tree is written as it is made.
+        CExportTarget::CFile file(target, plan.PagePath(n));
+        const ExportPages::FFlush flush = [&file](const QString& str) {
+            file.Write(str.toUtf8());
+        };
+        file.Write(bHtml ? ExportPages::HtmlPage(plan, n, QString(), flush)
+                         : ExportPages::MarkdownPage(plan, n, QString(), flush));
+        QString strError;
+        if (!file.Close(strError)) {
+            shared.Fail(strError, Where(plan.Node(n)));
+            break;
+        }
+        ++shared.nFiles;
         ++shared.nDone;
     }
 

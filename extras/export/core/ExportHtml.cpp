@@ -35,11 +35,10 @@ QString Anchor(const QString& strHref, const QString& strText, const QString& st
     return str + u" href=\""_s + EscapeHtml(strHref) + u"\">"_s + strText + u"</a>"_s;
 }
 
-QString NodeAnchor(const CExportPlan& plan, const QStringList& fromPath, int nNode, const QString& strPrefix = {},
+QString NodeAnchor(const CExportPlan& plan, int nFrom, int nNode, const QString& strPrefix = {},
                    const QString& strRel = {})
 {
-    return Anchor(CExportPlan::RelativeLink(fromPath, plan.PagePath(nNode)),
-                  strPrefix + EscapeHtml(plan.Node(nNode).strTitle), strRel);
+    return Anchor(plan.Link(nFrom, nNode), strPrefix + EscapeHtml(plan.Node(nNode).strTitle), strRel);
 }
 
 // The path from the top to the node, each step a link, the node itself plain.
@@ -48,7 +47,7 @@ QString PathBar(const CExportPlan& plan, int nNode)
     const QStringList page = plan.PagePath(nNode);
     QStringList steps;
     for (int n = plan.Node(nNode).nParent; n >= 0; n = plan.Node(n).nParent)
-        steps.prepend(NodeAnchor(plan, page, n));
+        steps.prepend(NodeAnchor(plan, nNode, n));
     if (plan.Node(0).eKind != CExportPlan::EKind::Folder)
         steps.prepend(Anchor(CExportPlan::RelativeLink(page, plan.IndexPath()), u"\u2302"_s));
     steps.append(u"<span>"_s + EscapeHtml(plan.Node(nNode).strTitle) + u"</span>"_s);
@@ -60,15 +59,15 @@ QString Neighbours(const CExportPlan& plan, int nNode)
     const int nParent = plan.Node(nNode).nParent;
     if (nParent < 0)
         return {};
-    const QStringList page = plan.PagePath(nNode);
     const QList<int>& siblings = plan.Node(nParent).children;
-    const qsizetype i = siblings.indexOf(nNode);
+    // The children are in the order of the nodes.
+    const qsizetype i = std::lower_bound(siblings.cbegin(), siblings.cend(), nNode) - siblings.cbegin();
     QStringList links;
     if (i > 0)
-        links.append(NodeAnchor(plan, page, siblings[i - 1], u"\u2190 "_s, u"prev"_s));
-    links.append(NodeAnchor(plan, page, nParent, u"\u2191 "_s, u"up"_s));
+        links.append(NodeAnchor(plan, nNode, siblings[i - 1], u"\u2190 "_s, u"prev"_s));
+    links.append(NodeAnchor(plan, nNode, nParent, u"\u2191 "_s, u"up"_s));
     if (i + 1 < siblings.size())
-        links.append(NodeAnchor(plan, page, siblings[i + 1], u"\u2192 "_s, u"next"_s));
+        links.append(NodeAnchor(plan, nNode, siblings[i + 1], u"\u2192 "_s, u"next"_s));
     return u"<nav class=\"neighbours\">"_s + links.join(u" | "_s) + u"</nav>\n"_s;
 }
 
@@ -101,10 +100,10 @@ QString AttachmentList(const CExportPlan& plan, int nNode)
     return str + u"</ul>\n"_s;
 }
 
-// The whole tree below the top as nested lists.
-QString TreeList(const CExportPlan& plan, const QStringList& fromPath, int nFirst)
+// The whole tree below the top as nested lists, linked from the top folder.
+void TreeList(QString& str, const CExportPlan& plan, int nFirst, const FFlush& flush)
 {
-    QString str = u"<ul class=\"tree\">\n"_s;
+    str += u"<ul class=\"tree\">\n"_s;
     const int nTop = plan.Node(nFirst).nDepth;
     int nLevel = nTop;
     bool bOpen = false;
@@ -119,14 +118,18 @@ QString TreeList(const CExportPlan& plan, const QStringList& fromPath, int nFirs
             for (; nLevel > nDepth; --nLevel)
                 str += u"</ul>\n</li>\n"_s;
         }
-        str += u"<li>"_s + NodeAnchor(plan, fromPath, int(n));
+        str += u"<li>"_s + NodeAnchor(plan, 0, int(n));
         bOpen = true;
+        if (flush && str.size() >= FlushChars) {
+            flush(str);
+            str.clear();
+        }
     }
     if (bOpen)
         str += u"</li>\n"_s;
     for (; nLevel > nTop; --nLevel)
         str += u"</ul>\n</li>\n"_s;
-    return str + u"</ul>\n"_s;
+    str += u"</ul>\n"_s;
 }
 
 QString Head(const QString& strTitle, const QStringList& page, const QString& strId)
@@ -175,9 +178,7 @@ QString AttachmentHref(const CExportPlan& plan, int nNode, int nAttachment)
     const CExportPlan::SAttachment& attachment = plan.Node(nNode).attachments[nAttachment];
     switch (attachment.eKind) {
     case CExportPlan::SAttachment::EKind::Link:
-        return attachment.nLinkNode < 0
-            ? QString()
-            : CExportPlan::RelativeLink(plan.PagePath(nNode), plan.PagePath(attachment.nLinkNode));
+        return attachment.nLinkNode < 0 ? QString() : plan.Link(nNode, attachment.nLinkNode);
     case CExportPlan::SAttachment::EKind::Url: {
         const QUrl url(attachment.strTarget, QUrl::TolerantMode);
         const QString strScheme = url.scheme().toLower();
@@ -212,7 +213,7 @@ QString CardHtml(const QTextDocument& document)
     return u"<div class=\"card\">"_s + strBody + u"</div>\n"_s;
 }
 
-QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText)
+QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
     const QStringList page = plan.PagePath(nNode);
@@ -220,11 +221,11 @@ QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText)
         + EscapeHtml(node.strTitle) + u"</h1>\n"_s + Details(node);
     if (node.eKind == CExportPlan::EKind::Folder) {
         if (nNode == 0 && plan.Nodes().size() > 1) {
-            str += TreeList(plan, page, 1);
+            TreeList(str, plan, 1, flush);
         } else if (!node.children.isEmpty()) {
             str += u"<ul class=\"children\">\n"_s;
             for (const int nChild : node.children)
-                str += u"<li>"_s + NodeAnchor(plan, page, nChild) + u"</li>\n"_s;
+                str += u"<li>"_s + NodeAnchor(plan, nNode, nChild) + u"</li>\n"_s;
             str += u"</ul>\n"_s;
         }
     } else {
@@ -237,8 +238,10 @@ QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText)
 QByteArray HtmlIndex(const CExportPlan& plan)
 {
     const QStringList index = plan.IndexPath();
-    const QString str = Head(plan.Node(0).strTitle, index, QString()) + u"<h1>"_s + EscapeHtml(plan.Node(0).strTitle)
-        + u"</h1>\n"_s + TreeList(plan, index, 0) + u"</body>\n</html>\n"_s;
+    QString str =
+        Head(plan.Node(0).strTitle, index, QString()) + u"<h1>"_s + EscapeHtml(plan.Node(0).strTitle) + u"</h1>\n"_s;
+    TreeList(str, plan, 0, {});
+    str += u"</body>\n</html>\n"_s;
     return str.toUtf8();
 }
 

@@ -72,11 +72,10 @@ QString TypeKey(CExportPlan::EKind eKind)
     return u"unknown"_s;
 }
 
-QString LinkLine(const CExportPlan& plan, const QStringList& fromPath, int nNode)
+QString LinkLine(const CExportPlan& plan, int nFrom, int nNode)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
-    return u"- ["_s + EscapeMarkdown(node.strTitle) + u"]("_s
-        + CExportPlan::RelativeLink(fromPath, plan.PagePath(nNode)) + u")\n"_s;
+    return u"- ["_s + EscapeMarkdown(node.strTitle) + u"]("_s + plan.Link(nFrom, nNode) + u")\n"_s;
 }
 
 QString FrontMatter(const CExportPlan& plan, int nNode)
@@ -90,7 +89,6 @@ QString FrontMatter(const CExportPlan& plan, int nNode)
         str += u"changed_by: "_s + YamlString(node.strChangedBy) + u'\n';
     if (!node.attachments.isEmpty()) {
         str += u"attachments:\n"_s;
-        const QStringList page = plan.PagePath(nNode);
         for (const CExportPlan::SAttachment& attachment : node.attachments) {
             switch (attachment.eKind) {
             case CExportPlan::SAttachment::EKind::File:
@@ -105,8 +103,7 @@ QString FrontMatter(const CExportPlan& plan, int nNode)
                 str += u"  - kind: link\n    name: "_s + YamlString(attachment.strName) + u"\n    entry: "_s
                     + YamlString(attachment.strTarget) + u'\n';
                 if (attachment.nLinkNode >= 0)
-                    str += u"    file: "_s
-                        + YamlString(CExportPlan::RelativeLink(page, plan.PagePath(attachment.nLinkNode))) + u'\n';
+                    str += u"    file: "_s + YamlString(plan.Link(nNode, attachment.nLinkNode)) + u'\n';
                 break;
             }
         }
@@ -253,20 +250,24 @@ QString CardMarkdown(QTextDocument& document)
     return strMarkdown;
 }
 
-QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strText)
+QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
-    const QStringList page = plan.PagePath(nNode);
     QString str = FrontMatter(plan, nNode);
     if (node.eKind == CExportPlan::EKind::Folder) {
         str += u"# "_s + EscapeMarkdown(node.strTitle) + u"\n\n"_s;
         if (nNode == 0) {
             // The index at the top: the whole tree.
-            for (qsizetype n = 1; n < plan.Nodes().size(); ++n)
-                str += QString(2 * (plan.Node(int(n)).nDepth - 1), u' ') + LinkLine(plan, page, int(n));
+            for (qsizetype n = 1; n < plan.Nodes().size(); ++n) {
+                str += QString(2 * (plan.Node(int(n)).nDepth - 1), u' ') + LinkLine(plan, 0, int(n));
+                if (flush && str.size() >= FlushChars) {
+                    flush(str);
+                    str.clear();
+                }
+            }
         } else {
             for (const int nChild : node.children)
-                str += LinkLine(plan, page, nChild);
+                str += LinkLine(plan, nNode, nChild);
         }
     } else {
         str += strText;
@@ -279,10 +280,10 @@ QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strTe
 
 QByteArray MarkdownIndex(const CExportPlan& plan)
 {
-    const QStringList index = plan.IndexPath();
     QString str;
+    // The index of a start that is no folder lies in the start's own folder, the top.
     for (qsizetype n = 0; n < plan.Nodes().size(); ++n)
-        str += QString(2 * plan.Node(int(n)).nDepth, u' ') + LinkLine(plan, index, int(n));
+        str += QString(2 * plan.Node(int(n)).nDepth, u' ') + LinkLine(plan, 0, int(n));
     return str.toUtf8();
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class CExportPlan;
 class QTextDocument;
 
@@ -25,14 +27,21 @@ QString YamlString(const QString& str);
 QString CardMarkdown(QTextDocument& document);
 QString CardHtml(const QTextDocument& document);
 
+// Takes the beginning of a page too big to be built whole; the page function goes on after it.
+using FFlush = std::function<void(const QString&)>;
+
 // The page of a node: a card's or other entry's page with its text (empty for none), a folder's page
-// with the entries in it; for the start folder the index of the whole tree.
-QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strText);
-QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText);
+// with the entries in it; for the start folder the index of the whole tree. With flush, the page comes
+// in pieces of about a megabyte, the last one returned.
+QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush = {});
+QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush = {});
 // The index at the top when the start is no folder.
 QByteArray MarkdownIndex(const CExportPlan& plan);
 QByteArray HtmlIndex(const CExportPlan& plan);
 
 QByteArray StyleSheet();
+
+// Pages are handed on in pieces from this many characters on.
+constexpr qsizetype FlushChars = 1 << 20;
 
 } // namespace ExportPages
