@@ -5,6 +5,7 @@
 #include "app/core/CVersionInfo.h"
 #include "extras/CAboutDlg.h"
 #include "extras/CHelpWnd.h"
+#include "extras/export/CExportDlg.h"
 #include "frames/CMainFrame.h"
 #include "frames/base/CDesign.h"
 #include "resources/CStringTable.h"
@@ -167,6 +168,8 @@ bool CReaderApp::OnCmdMsg(int nId, CCmdUI* pCmdUI)
         return CAboutDlg::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
     case ID_HELP_FINDER:
         return CHelpWnd::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
+    case ID_FILE_EXPORT:
+        return CExportDlg::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
     default:
         return false;
     }
