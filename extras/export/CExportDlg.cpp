@@ -145,9 +145,9 @@ CExporter::EStatus CExportDlg::Run(CCardDatabase& database, CExporter::SOptions 
             shown.start();
             progress.setMaximum(int(std::min<qint64>(state.nTotal, INT_MAX)));
             progress.setValue(int(std::min<qint64>(state.nDone, INT_MAX)));
-            progress.setLabelText(Text(ExportTextId::Progress)
-                                      .arg(QString::number(state.nDone), QString::number(state.nTotal),
-                                           state.strTitle.left(80)));
+            progress.setLabelText(
+                Text(ExportTextId::Progress)
+                    .arg(QString::number(state.nDone), QString::number(state.nTotal), state.strTitle.left(80)));
         }
         QCoreApplication::processEvents();
         return !progress.wasCanceled();
@@ -156,7 +156,8 @@ CExporter::EStatus CExportDlg::Run(CCardDatabase& database, CExporter::SOptions 
     const CExporter::SResult result = CExporter::Run(database, options, tell);
     progress.close();
 
-    const QString strShown = QDir::toNativeSeparators(result.strFolder.isEmpty() ? options.strFolder : result.strFolder);
+    const QString strShown =
+        QDir::toNativeSeparators(result.strFolder.isEmpty() ? options.strFolder : result.strFolder);
     switch (result.eStatus) {
     case CExporter::EStatus::Done:
         if (CMessageBox::Show(Text(ExportTextId::Done).arg(QString::number(result.nFiles), strShown),
@@ -170,7 +171,8 @@ CExporter::EStatus CExportDlg::Run(CCardDatabase& database, CExporter::SOptions 
     case CExporter::EStatus::Failed:
     case CExporter::EStatus::NotEmpty:
     case CExporter::EStatus::NoStart:
-        CMessageBox::Show(Text(ExportTextId::Failed).arg(result.strError, result.strStoppedAt.isEmpty() ? strShown : result.strStoppedAt),
+        CMessageBox::Show(Text(ExportTextId::Failed)
+                              .arg(result.strError, result.strStoppedAt.isEmpty() ? strShown : result.strStoppedAt),
                           CMessageBox::EIcon::Stop);
         break;
     }

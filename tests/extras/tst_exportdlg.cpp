@@ -81,8 +81,8 @@ private slots:
         QTest::addColumn<QString>("strScope");
         QTest::addColumn<QString>("strPage");
         QTest::addColumn<bool>("bOpen");
-        QTest::newRow("html, everything, opened") << u"FormatHtml"_s << u"ScopeAll"_s << u"Projekte/Formatierung.html"_s
-                                                  << true;
+        QTest::newRow("html, everything, opened")
+            << u"FormatHtml"_s << u"ScopeAll"_s << u"Projekte/Formatierung.html"_s << true;
         QTest::newRow("markdown, the current folder")
             << u"FormatMarkdown"_s << u"ScopeCurrent"_s << u"Formatierung.md"_s << false;
     }
@@ -103,8 +103,9 @@ private slots:
         QVERIFY2(m_pSinks->messages[0].strText.startsWith(u"Der Export ist fertig"_s),
                  qPrintable(m_pSinks->messages[0].strText));
         QCOMPARE(m_pSinks->messages[0].buttons, CMessageBox::EButtons::YesNo);
-        QCOMPARE(m_opened, bOpen ? QStringList {QUrl::fromLocalFile(QFileInfo(strFolder).canonicalFilePath()).toString()}
-                                 : QStringList());
+        QCOMPARE(m_opened,
+                 bOpen ? QStringList {QUrl::fromLocalFile(QFileInfo(strFolder).canonicalFilePath()).toString()}
+                       : QStringList());
     }
 
     void folderNotEmptyIsWrittenOnlyWhenConfirmed_data()
@@ -118,8 +119,7 @@ private slots:
         QFETCH(bool, bConfirm);
         const QString strFolder = m_out.filePath(u"full-"_s + QString::number(bConfirm));
         QVERIFY(QDir().mkpath(strFolder + u"/alt"_s));
-        m_pSinks->results = {bConfirm ? CMessageBox::EResult::Yes : CMessageBox::EResult::No,
-                             CMessageBox::EResult::No};
+        m_pSinks->results = {bConfirm ? CMessageBox::EResult::Yes : CMessageBox::EResult::No, CMessageBox::EResult::No};
         AnswerDialog(u"FormatMarkdown"_s, u"ScopeAll"_s, strFolder);
         QVERIFY(Export());
         QVERIFY(m_pSinks->messages[0].strText.contains(u"ist nicht leer"_s));

@@ -4,9 +4,12 @@
 #include "resources/PropertyTextIds.h"
 
 #include <QDir>
+
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +49,15 @@ QString PathBar(const CExportPlan& plan, int nNode)
 {
     const QStringList page = plan.PagePath(nNode);
     QStringList steps;
-    for (int n = plan.Node(nNode).nParent; n >= 0; n = plan.Node(n).nParent)
-        steps.prepend(NodeAnchor(plan, nNode, n));
+    // Every folder on the way up is one level further: its page is the index there. A folder's own page
+    // lies in its folder, so its parent is one level up; a card's folder is where the card lies.
+    QString strUp = plan.Node(nNode).eKind == CExportPlan::EKind::Folder ? u"../"_s : QString();
+    const QString strIndex = CExportPlan::IndexBase + plan.Extension();
+    for (int n = plan.Node(nNode).nParent; n >= 0; n = plan.Node(n).nParent) {
+        // Dots and slashes: nothing to escape in the address.
+        steps.prepend(u"<a href=\""_s + strUp + strIndex + u"\">"_s + EscapeHtml(plan.Node(n).strTitle) + u"</a>"_s);
+        strUp += u"../"_s;
+    }
     if (plan.Node(0).eKind != CExportPlan::EKind::Folder)
         steps.prepend(Anchor(CExportPlan::RelativeLink(page, plan.IndexPath()), u"\u2302"_s));
     steps.append(u"<span>"_s + EscapeHtml(plan.Node(nNode).strTitle) + u"</span>"_s);
@@ -146,6 +156,13 @@ QString Head(const QString& strTitle, const QStringList& page, const QString& st
 
 QString EscapeHtml(const QString& str)
 {
+    // Most titles and every link of our own need nothing: they are handed back without a copy.
+    const bool bPlain = std::none_of(str.cbegin(), str.cend(), [](QChar ch) {
+        return ch == u'<' || ch == u'>' || ch == u'&' || ch == u'"'
+            || (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n');
+    });
+    if (bPlain)
+        return str;
     QString strOut;
     strOut.reserve(str.size() + 8);
     for (const QChar ch : str) {
