@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -33,6 +34,10 @@ bool IsPlainName(const QString& str)
 
 CExportTarget::~CExportTarget()
 {
+    for (const auto& [id, parent] : m_parents) {
+        if (parent.nFd >= 0)
+            ::close(parent.nFd);
+    }
     if (m_nRoot >= 0)
         ::close(m_nRoot);
 }
@@ -180,7 +185,32 @@ bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
 int CExportTarget::OpenFile(const QStringList& path, QString& strError)
 {
     // No blocking on a pipe someone left in the folder, and no link followed.
-    const int nFile = OpenBeneath(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, strError);
+    constexpr int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
+    int nFile = -1;
+    if (path.size() > 1 && m_nRoot >= 0 && std::all_of(path.cbegin(), path.cend(), IsPlainName)) {
+        SParent* pParent = nullptr;
+        {
+            const QMutexLocker lock(&m_mutex);
+            pParent = &m_parents[std::this_thread::get_id()];
+        }
+        const QStringList dir = path.mid(0, path.size() - 1);
+        if (pParent->nFd < 0 || pParent->path != dir) {
+            const int nDir = OpenBeneath(dir, O_RDONLY | O_DIRECTORY, strError);
+            if (nDir >= 0) {
+                if (pParent->nFd >= 0)
+                    ::close(pParent->nFd);
+                pParent->nFd = nDir;
+                pParent->path = dir;
+            }
+        }
+        if (pParent->nFd >= 0 && pParent->path == dir)
+            nFile = ::openat(pParent->nFd, QFile::encodeName(path.last()).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC,
+                             0666);
+        else
+            nFile = OpenBeneath(path, nFlags, strError);
+    } else {
+        nFile = OpenBeneath(path, nFlags, strError);
+    }
     if (nFile < 0) {
         const int nError = errno;
         if (strError.isEmpty())

@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QMutex>
+
 #include <atomic>
+#include <thread>
+#include <unordered_map>
 
 // The output folder of an export, and the only way files get into it. Paths are components below the
 // folder, each one a plain name: every step is opened relative to the folder already opened and never
@@ -66,8 +70,18 @@ private:
     int OpenFile(const QStringList& path, QString& strError);
     bool WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const;
 
+    // The folder of the last file each thread wrote, kept open: the next file mostly goes beside it, and
+    // the system would otherwise walk the whole path again for each.
+    struct SParent
+    {
+        QStringList path;
+        int nFd = -1;
+    };
+
     int m_nRoot = -1;
     QString m_strFolder;
+    QMutex m_mutex;
+    std::unordered_map<std::thread::id, SParent> m_parents;
     // Cleared when the system has no openat2 or a sandbox forbids it.
     std::atomic<bool> m_bOpenat2 {true};
 };
