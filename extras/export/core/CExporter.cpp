@@ -134,6 +134,26 @@ void WriteCard(const CExportPlan& plan, CExportTarget& target, int nNode, const 
     }
 }
 
+// The page of a folder or of an entry of unknown type; the index of a big tree is written as it is made.
+void WritePage(const CExportPlan& plan, CExportTarget& target, int nNode, SShared& shared)
+{
+    if (shared.bFailed)
+        return;
+    CExportTarget::CFile file(target, plan.PagePath(nNode));
+    const ExportPages::FFlush flush = [&file](const QString& str) {
+        file.Write(str.toUtf8());
+    };
+    file.Write(plan.Format() == EExportFormat::Html ? ExportPages::HtmlPage(plan, nNode, QString(), flush)
+                                                    : ExportPages::MarkdownPage(plan, nNode, QString(), flush));
+    QString strError;
+    if (!file.Close(strError)) {
+        shared.Fail(strError, Where(plan.Node(nNode)));
+        return;
+    }
+    ++shared.nFiles;
+    ++shared.nDone;
+}
+
 QString Report(const CCardDatabase& database, const CExportPlan& plan, const CExporter::SResult& result)
 {
     const CExportPlan::SCounts& counts = result.counts;
@@ -226,33 +246,26 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         write({CExportPlan::StyleSheetName}, ExportPages::StyleSheet(), -1);
     if (!shared.bFailed && plan.Node(0).eKind != CExportPlan::EKind::Folder)
         write(plan.IndexPath(), bHtml ? ExportPages::HtmlIndex(plan) : ExportPages::MarkdownIndex(plan), -1);
+
+    // Every page is made by the workers, a few at a time: those of the folders while the card texts are
+    // still being read, then the cards in the order of the table.
+    QThreadPool pool;
+    const int nThreads = options.nThreads > 0 ? options.nThreads : std::max(1, QThread::idealThreadCount());
+    pool.setMaxThreadCount(nThreads);
+    QSemaphore inFlight(2 * nThreads);
     for (int n = 0; n < nTotal && !shared.bFailed && !bCancelled; ++n) {
         if (plan.Node(n).eKind == CExportPlan::EKind::Card)
             continue;
         tell(n);
         if (bCancelled)
             break;
-        // The index of a big tree is written as it is made.
-        CExportTarget::CFile file(target, plan.PagePath(n));
-        const ExportPages::FFlush flush = [&file](const QString& str) {
-            file.Write(str.toUtf8());
-        };
-        file.Write(bHtml ? ExportPages::HtmlPage(plan, n, QString(), flush)
-                         : ExportPages::MarkdownPage(plan, n, QString(), flush));
-        QString strError;
-        if (!file.Close(strError)) {
-            shared.Fail(strError, Where(plan.Node(n)));
-            break;
-        }
-        ++shared.nFiles;
-        ++shared.nDone;
+        inFlight.acquire();
+        pool.start([&plan, &target, &shared, &inFlight, n] {
+            WritePage(plan, target, n, shared);
+            inFlight.release();
+        });
     }
 
-    // The card texts in the order of the table, a few at a time in the workers' hands.
-    QThreadPool pool;
-    const int nThreads = options.nThreads > 0 ? options.nThreads : std::max(1, QThread::idealThreadCount());
-    pool.setMaxThreadCount(nThreads);
-    QSemaphore inFlight(2 * nThreads);
     QList<bool> bRead(nTotal, false);
     auto submit = [&](int nNode, QByteArray rtf) {
         tell(nNode);
