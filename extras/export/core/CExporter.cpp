@@ -247,24 +247,30 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
     if (!shared.bFailed && plan.Node(0).eKind != CExportPlan::EKind::Folder)
         write(plan.IndexPath(), bHtml ? ExportPages::HtmlIndex(plan) : ExportPages::MarkdownIndex(plan), -1);
 
-    // Every page is made by the workers, a few at a time: those of the folders while the card texts are
-    // still being read, then the cards in the order of the table.
+    // Every page is made by the workers, a few at a time: the cards in the order of the table, and
+    // between them the pages of the folders, so that the workers have those while this thread reads.
     QThreadPool pool;
     const int nThreads = options.nThreads > 0 ? options.nThreads : std::max(1, QThread::idealThreadCount());
     pool.setMaxThreadCount(nThreads);
     QSemaphore inFlight(2 * nThreads);
-    for (int n = 0; n < nTotal && !shared.bFailed && !bCancelled; ++n) {
-        if (plan.Node(n).eKind == CExportPlan::EKind::Card)
-            continue;
-        tell(n);
+    int nNextPage = 0;
+    // False when no page is left (or the export stops).
+    auto submitPage = [&]() {
+        while (nNextPage < nTotal && plan.Node(nNextPage).eKind == CExportPlan::EKind::Card)
+            ++nNextPage;
+        if (nNextPage >= nTotal || shared.bFailed || bCancelled)
+            return false;
+        const int nNode = nNextPage++;
+        tell(nNode);
         if (bCancelled)
-            break;
+            return false;
         inFlight.acquire();
-        pool.start([&plan, &target, &shared, &inFlight, n] {
-            WritePage(plan, target, n, shared);
+        pool.start([&plan, &target, &shared, &inFlight, nNode] {
+            WritePage(plan, target, nNode, shared);
             inFlight.release();
         });
-    }
+        return true;
+    };
 
     QList<bool> bRead(nTotal, false);
     auto submit = [&](int nNode, QByteArray rtf) {
@@ -278,6 +284,7 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
             WriteCard(plan, target, nNode, rtf, shared);
             inFlight.release();
         });
+        submitPage();
     };
     if (plan.Counts().nCards > 0 && !shared.bFailed && !bCancelled) {
         try {
@@ -307,6 +314,7 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         if (plan.Node(n).eKind == CExportPlan::EKind::Card && !bRead[n])
             submit(n, QByteArray());
     }
+    while (submitPage()) { }
     pool.waitForDone();
 
     result.nPictures = shared.nPictures;
