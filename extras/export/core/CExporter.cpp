@@ -216,13 +216,15 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
 
     SShared shared;
     bool bCancelled = false;
+    // Only this thread writes it; the workers have their own place for where a failure stopped.
+    QString strCancelledAt;
     const qint64 nTotal = plan.Nodes().size();
     auto tell = [&](int nNode) {
         if (bCancelled || !progress)
             return;
         if (!progress({shared.nDone, nTotal, plan.Node(nNode).strTitle})) {
             bCancelled = true;
-            shared.strStoppedAt = Where(plan.Node(nNode));
+            strCancelledAt = Where(plan.Node(nNode));
         }
     };
     auto write = [&](const QStringList& path, const QByteArray& data, int nNode) {
@@ -325,7 +327,7 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         result.strStoppedAt = shared.strStoppedAt;
     } else if (bCancelled) {
         result.eStatus = EStatus::Cancelled;
-        result.strStoppedAt = shared.strStoppedAt;
+        result.strStoppedAt = strCancelledAt;
     } else {
         result.eStatus = EStatus::Done;
     }
