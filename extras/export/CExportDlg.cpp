@@ -24,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -200,6 +201,12 @@ bool CExportDlg::OnCmdMsg(int nId, CCmdUI* pCmdUI, CMainFrame* pMainFrame)
     options.format = dialog.Format();
     options.strStartId = dialog.CurrentOnly() ? strCurrent : QString();
     options.map = CPathMap::Load();
+    // No reload may replace the model or the file under an export that reads them between its steps.
+    QTimer* pRefresh = pMainFrame->RefreshTimer();
+    const bool bRefreshing = pRefresh->isActive();
+    pRefresh->stop();
     Run(*pDatabase, options, pMainFrame);
+    if (bRefreshing)
+        pRefresh->start();
     return true;
 }

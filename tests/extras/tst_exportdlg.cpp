@@ -134,9 +134,13 @@ private slots:
         // "Abbrechen" as soon as the progress shows.
         QTimer canceller;
         int nCancelled = 0;
-        connect(&canceller, &QTimer::timeout, this, [this, &nCancelled] {
+        bool bRefreshDuringExport = false;
+        m_pFrame->RefreshTimer()->start(60000);
+        connect(&canceller, &QTimer::timeout, this, [this, &nCancelled, &bRefreshDuringExport] {
             auto* pProgress = m_pFrame->findChild<QProgressDialog*>(u"ExportProgress"_s);
             if (pProgress && pProgress->isVisible() && !pProgress->wasCanceled()) {
+                // The automatic reload waits while the database is read.
+                bRefreshDuringExport = m_pFrame->RefreshTimer()->isActive();
                 pProgress->cancel();
                 ++nCancelled;
             }
@@ -146,6 +150,8 @@ private slots:
         QVERIFY(Export());
         canceller.stop();
         QVERIFY(nCancelled > 0);
+        QVERIFY(!bRefreshDuringExport);
+        QVERIFY(m_pFrame->RefreshTimer()->isActive());
         QCOMPARE(m_pSinks->messages.size(), 1);
         QVERIFY2(m_pSinks->messages[0].strText.startsWith(u"Der Export wurde abgebrochen"_s),
                  qPrintable(m_pSinks->messages[0].strText));
