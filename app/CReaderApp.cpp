@@ -6,6 +6,7 @@
 #include "extras/CAboutDlg.h"
 #include "extras/CHelpWnd.h"
 #include "extras/CRepairDlg.h"
+#include "extras/export/CExportDlg.h"
 #include "frames/CMainFrame.h"
 #include "frames/base/CDesign.h"
 #include "resources/CStringTable.h"
@@ -170,6 +171,8 @@ bool CReaderApp::OnCmdMsg(int nId, CCmdUI* pCmdUI)
         return CHelpWnd::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
     case ID_HELP_REPAIR:
         return CRepairDlg::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
+    case ID_FILE_EXPORT:
+        return CExportDlg::OnCmdMsg(nId, pCmdUI, m_pMainFrame);
     default:
         return false;
     }

@@ -69,6 +69,7 @@ const QHash<int, QString>& Names()
         {ID_VIEW_SAVE_LAYOUT, u"ID_VIEW_SAVE_LAYOUT"_s},
         {ID_ATTACHMENT_OPEN, u"ID_ATTACHMENT_OPEN"_s},
         {ID_ATTACHMENT_PATHMAP, u"ID_ATTACHMENT_PATHMAP"_s},
+        {ID_FILE_EXPORT, u"ID_FILE_EXPORT"_s},
         {ID_GO_UP, u"ID_GO_UP"_s},
         {ID_EXPAND, u"ID_EXPAND"_s},
         {ID_COLLAPSE, u"ID_COLLAPSE"_s},
@@ -134,7 +135,8 @@ QList<CItem> CMenuResources::Menu(int nMenuId)
         return {
             Popup(u"&Datei"_s,
                   {Cmd(ID_DB_OPEN, u"Ö&ffnen..."_s), Cmd(ID_DB_CLOSE, u"S&chließen"_s), Sep(),
-                   Cmd(ID_DB_PRINT, u"&Drucken..."_s), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT, u"&Beenden"_s)}),
+                   Cmd(ID_DB_PRINT, u"&Drucken..."_s), Cmd(ID_FILE_EXPORT, u"&Exportieren..."_s), Sep(), RecentFiles(),
+                   Sep(), Cmd(ID_APP_EXIT, u"&Beenden"_s)}),
             Popup(u"&Bearbeiten"_s,
                   {Cmd(ID_EDIT_COPY, u"&Kopieren"_s), Sep(), Cmd(ID_EDIT_SELECT_ALL, u"&Alles markieren"_s), Sep(),
                    Cmd(ID_EDIT_FIND, u"&Suchen..."_s), Cmd(ID_EDIT_REPEAT, u"&Weitersuchen"_s)}),

@@ -1,6 +1,7 @@
 #include "resources/CStringTable.h"
 
 #include "resources/EngineTextIds.h"
+#include "resources/ExportTextIds.h"
 #include "resources/PropertyTextIds.h"
 
 #include <QHash>
@@ -107,6 +108,32 @@ const QHash<int, QString>& Strings()
         {32779, u"Öffnet die markierten Anlagen.\nÖffnen"_s},
         {32801, u"Liest die Datenbank neu ein.\nAktualisieren"_s},
         {32803, u"Ordnet Windows-Ordner, aus denen Anlagen stammen, Ordnern auf diesem Rechner zu.\nOrdnerzuordnung"_s},
+        {32804,
+         u"Exportiert die Datenbank oder den aktuellen Eintrag als Webseiten oder Markdown-Dateien in einen "
+         u"Ordner.\nExportieren"_s},
+        // The export dialog and its messages.
+        {ExportTextId::Title, u"Exportieren"_s},
+        {ExportTextId::Format, u"Format"_s},
+        {ExportTextId::FormatHtml, u"&HTML (Webseiten)"_s},
+        {ExportTextId::FormatMarkdown, u"&Markdown"_s},
+        {ExportTextId::Folder, u"&Zielordner:"_s},
+        {ExportTextId::Browse, u"&Durchsuchen..."_s},
+        {ExportTextId::BrowseTitle, u"Zielordner wählen"_s},
+        {ExportTextId::Scope, u"Umfang"_s},
+        {ExportTextId::ScopeAll, u"Die &ganze Datenbank"_s},
+        {ExportTextId::ScopeCurrent, u"Der &aktuelle Eintrag und alles darunter"_s},
+        {ExportTextId::NoFolder, u"Bitte wählen Sie einen Zielordner."_s},
+        {ExportTextId::NotEmpty,
+         u"Der Ordner \"%1\" ist nicht leer. Soll trotzdem hinein exportiert werden? "
+         u"Gleichnamige Dateien werden überschrieben."_s},
+        {ExportTextId::Progress, u"Exportiere %1 von %2: %3"_s},
+        {ExportTextId::Done, u"Der Export ist fertig: %1 Dateien in \"%2\".\n\nMöchten Sie den Ordner jetzt öffnen?"_s},
+        {ExportTextId::Failed,
+         u"Der Export wurde bei %2 abgebrochen:\n%1\n\nWas bis dahin geschrieben wurde, bleibt "
+         u"erhalten."_s},
+        {ExportTextId::Cancelled,
+         u"Der Export wurde abgebrochen. Was bis dahin geschrieben wurde, bleibt in \"%1\" "
+         u"erhalten."_s},
         {35001, u"\nAnpassen..."_s},
         {57601, u"Öffnet eine vorhandene Datenbank.\nDatenbank öffnen"_s},
         {57602, u"Schließt die aktive Datenbank.\nSchließen"_s},

@@ -30,6 +30,8 @@ constexpr int ID_REFRESH = 32801;
 constexpr int ID_WORD_WRAP = 32802;
 // Our own: the folder mapping of attachment paths from Windows.
 constexpr int ID_ATTACHMENT_PATHMAP = 32803;
+// Our own: the export of a database to HTML or Markdown.
+constexpr int ID_FILE_EXPORT = 32804;
 constexpr int ID_CUSTOMIZE = 35001;
 
 constexpr int ID_FILE_NEW = 57600;

@@ -202,6 +202,11 @@ std::span<const CCliApp::CCommand> CCliApp::Commands()
          u"an entry's attachments: id, kind, name, type, location, target (--map: instead of the stored "
          u"folder mapping)",
          true, &CCliApp::Attachments, true},
+        {u"export", u"FILE OUTDIR --format html|markdown [--from ID] [--force]",
+         u"write the tree (--from: an entry and everything below it) into OUTDIR as web pages or Markdown "
+         u"files, with the pictures beside them and a summary in export-report.txt (--force: into a folder "
+         u"that is not empty)",
+         true, &CCliApp::Export},
     };
     return commands;
 }

@@ -66,6 +66,8 @@ private:
     int Search(QStringList arguments);
     int Print(QStringList arguments);
     int Attachments(QStringList arguments);
+    // In CCliExport.cpp.
+    int Export(QStringList arguments);
 
     const CCommand* m_pCommand = nullptr;
     QString m_strPasswordFile;

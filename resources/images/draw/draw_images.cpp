@@ -321,6 +321,15 @@ int main(int argc, char* argv[])
     });
     Save(QStringLiteral("cmd146"), 16, [](QPainter& p) { Printer(p); });
     Save(QStringLiteral("cmd57607"), 16, [](QPainter& p) { Printer(p); });
+    // Export: a database handing pages on.
+    Save(QStringLiteral("cmd32804"), 16, [](QPainter& p) {
+        Database(p, QRectF(1, 1, 8, 11));
+        Page(p, QRectF(8, 5, 7, 10), true);
+        p.setPen(Pen(Green.darker(130), 1.6));
+        p.drawLine(QPointF(4, 13.5), QPointF(8.5, 13.5));
+        p.drawLine(QPointF(6.5, 11.5), QPointF(8.5, 13.5));
+        p.drawLine(QPointF(6.5, 15.5), QPointF(8.5, 13.5));
+    });
     Save(QStringLiteral("cmd57636"), 16, [](QPainter& p) {
         Page(p, QRectF(1, 1, 10, 13), true);
         Magnifier(p, QPointF(9.5, 8.5), 3.2);

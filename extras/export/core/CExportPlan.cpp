@@ -1,0 +1,268 @@
+#include "extras/export/core/CExportPlan.h"
+
+#include "database/CAttachment.h"
+#include "database/CCard.h"
+#include "database/CCardDatabase.h"
+#include "database/CFolder.h"
+#include "database/TreeWalk.h"
+#include "database/jet/OleDate.h"
+#include "extras/export/core/ExportNames.h"
+#include "views/core/CAttachmentInfo.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+const QString CExportPlan::IndexBase = u"index"_s;
+const QString CExportPlan::ReportName = u"export-report.txt"_s;
+const QString CExportPlan::StyleSheetName = u"style.css"_s;
+
+namespace {
+
+// The folder order of the contents tree: by position, ties by id.
+constexpr int TreeSortKey = 1;
+
+QString IsoUtc(const COleDateTime& dt)
+{
+    QDateTime utc;
+    if (!dt.IsValid() || !OleDate::ToDateTime(dt.m_dt, utc))
+        return {};
+    return utc.toTimeZone(QTimeZone::utc()).toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s);
+}
+
+} // namespace
+
+CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map)
+    : m_format(format)
+{
+    const QString strExt = Extension();
+    // The names taken in each exported folder, by node.
+    QHash<int, ExportNames::CFolderNames> names;
+    ExportNames::CFolderNames& top = names[-1];
+    top.Reserve(IndexBase + strExt);
+    top.Reserve(ReportName);
+    top.Reserve(StyleSheetName);
+
+    QList<const CEntry*> entries;
+    auto add = [&](const CEntry& entry, int nParent) {
+        SNode node;
+        node.strId = entry.m_strId;
+        node.strTitle = entry.m_strTitle;
+        node.strChangedAt = IsoUtc(entry.m_dtChangedAt);
+        node.strChangedBy = entry.ChangedBy();
+        node.nParent = nParent;
+        node.nDepth = nParent < 0 ? 0 : m_nodes[nParent].nDepth + 1;
+        if (dynamic_cast<const CFolder*>(&entry)) {
+            node.eKind = EKind::Folder;
+            ++m_counts.nFolders;
+        } else if (dynamic_cast<const CCard*>(&entry)) {
+            node.eKind = EKind::Card;
+            ++m_counts.nCards;
+        } else {
+            ++m_counts.nOther;
+        }
+        const QString strSafe = ExportNames::SafeName(entry.m_strTitle, entry.m_strId);
+        const int nIndex = int(m_nodes.size());
+        ExportNames::CFolderNames& here = names[nParent];
+        if (node.eKind == EKind::Folder) {
+            if (nParent >= 0) {
+                node.strBase = here.Claim(strSafe, {QString()});
+                node.dir = m_nodes[nParent].dir;
+                node.dir.append(node.strBase);
+                const QString strEncoded = QString::fromLatin1(QUrl::toPercentEncoding(node.strBase));
+                const QString& strParent = m_nodes[nParent].strEncodedDir;
+                node.strEncodedDir = strParent.isEmpty() ? strEncoded : strParent + u'/' + strEncoded;
+            }
+            names[nIndex].Reserve(IndexBase + strExt);
+        } else {
+            node.strBase = here.Claim(strSafe, {strExt, u".files"_s});
+            if (nParent >= 0)
+                node.dir = m_nodes[nParent].dir;
+        }
+        if (nParent >= 0)
+            m_nodes[nParent].children.append(nIndex);
+        m_nodeById.insert(node.strId, nIndex);
+        m_nodes.append(std::move(node));
+        entries.append(&entry);
+        return nIndex;
+    };
+
+    // Depth first, each entry once: a folder met again below itself is counted, not entered.
+    struct SFrame
+    {
+        int nNode;
+        QList<CEntry*> children;
+        qsizetype nNext = 0;
+    };
+    TreeWalk::CSeenSet seen;
+    seen.Insert(&start);
+    const int nStart = add(start, -1);
+    QList<SFrame> stack;
+    if (const auto* pFolder = dynamic_cast<const CFolder*>(&start))
+        stack.append({nStart, TreeWalk::SortedChildren(*pFolder, TreeSortKey)});
+    while (!stack.isEmpty()) {
+        SFrame& frame = stack.last();
+        if (frame.nNext >= frame.children.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const CEntry* pEntry = frame.children[frame.nNext++];
+        if (!seen.Insert(pEntry)) {
+            ++m_counts.nCycles;
+            continue;
+        }
+        const int nNode = add(*pEntry, frame.nNode);
+        if (const auto* pFolder = dynamic_cast<const CFolder*>(pEntry); pFolder && !pFolder->m_mapChildren.isEmpty())
+            stack.append({nNode, TreeWalk::SortedChildren(*pFolder, TreeSortKey)});
+    }
+
+    if (&start == database.m_pRootFolder)
+        CountUnreached(database);
+
+    CAttachmentTexts texts(&database, map);
+    for (qsizetype n = 0; n < m_nodes.size(); ++n) {
+        QList<const CAttachment*> attachments(entries[n]->m_mapAttachments.begin(), entries[n]->m_mapAttachments.end());
+        std::sort(attachments.begin(), attachments.end(), [](const CAttachment* pA, const CAttachment* pB) {
+            return pA->m_nPosition != pB->m_nPosition ? pA->m_nPosition < pB->m_nPosition : pA->m_strId < pB->m_strId;
+        });
+        for (const CAttachment* pAttachment : std::as_const(attachments)) {
+            const CAttachmentTexts::STexts line = texts.Of(*pAttachment);
+            SAttachment attachment;
+            attachment.strName = line.strName;
+            switch (line.eKind) {
+            case EAttachmentKind::Link:
+                attachment.eKind = SAttachment::EKind::Link;
+                attachment.strTarget = line.strTarget;
+                attachment.nLinkNode = NodeOf(line.strTarget);
+                break;
+            case EAttachmentKind::Url:
+                attachment.eKind = SAttachment::EKind::Url;
+                attachment.strTarget = pAttachment->m_strPathName;
+                break;
+            case EAttachmentKind::File:
+                attachment.strTarget = line.strTarget.isEmpty() ? pAttachment->m_strPathName : line.strTarget;
+                break;
+            }
+            m_nodes[n].attachments.append(attachment);
+        }
+    }
+}
+
+void CExportPlan::CountUnreached(const CCardDatabase& database)
+{
+    for (const CEntry* pEntry : database.m_mapEntries) {
+        if (m_nodeById.contains(pEntry->m_strId))
+            continue;
+        // Up the folders until one is missing (an orphan) or one comes round again (a circle).
+        QSet<const CEntry*> climbed;
+        const CEntry* p = pEntry;
+        bool bCycle = false;
+        while (p) {
+            if (climbed.contains(p)) {
+                bCycle = true;
+                break;
+            }
+            climbed.insert(p);
+            p = p->GetParent();
+        }
+        ++(bCycle ? m_counts.nInCycles : m_counts.nOrphans);
+    }
+}
+
+QString CExportPlan::Extension() const
+{
+    return m_format == EExportFormat::Html ? u".html"_s : u".md"_s;
+}
+
+QStringList CExportPlan::PagePath(int nNode) const
+{
+    const SNode& node = m_nodes[nNode];
+    QStringList path = node.dir;
+    path.append((node.eKind == EKind::Folder ? IndexBase : node.strBase) + Extension());
+    return path;
+}
+
+QStringList CExportPlan::IndexPath() const
+{
+    return {IndexBase + Extension()};
+}
+
+QStringList CExportPlan::PictureDir(int nNode) const
+{
+    const SNode& node = m_nodes[nNode];
+    QStringList path = node.dir;
+    path.append(node.strBase + u".files"_s);
+    return path;
+}
+
+QList<QStringList> CExportPlan::Folders() const
+{
+    QList<QStringList> folders;
+    for (const SNode& node : m_nodes) {
+        if (node.eKind == EKind::Folder && !node.dir.isEmpty())
+            folders.append(node.dir);
+    }
+    return folders;
+}
+
+QString CExportPlan::RelativeLink(const QStringList& fromPath, const QStringList& toPath)
+{
+    const qsizetype nFromDirs = fromPath.size() - 1;
+    const qsizetype nToDirs = toPath.size() - 1;
+    qsizetype nCommon = 0;
+    while (nCommon < nFromDirs && nCommon < nToDirs && fromPath[nCommon] == toPath[nCommon])
+        ++nCommon;
+    QString str;
+    for (qsizetype i = nCommon; i < nFromDirs; ++i)
+        str += u"../"_s;
+    for (qsizetype i = nCommon; i < toPath.size(); ++i) {
+        if (i > nCommon)
+            str += u'/';
+        str += QString::fromLatin1(QUrl::toPercentEncoding(toPath[i]));
+    }
+    return str;
+}
+
+int CExportPlan::FolderOf(int nNode) const
+{
+    const SNode& node = m_nodes[nNode];
+    return node.eKind == EKind::Folder ? nNode : node.nParent;
+}
+
+QString CExportPlan::Link(int nFrom, int nTo) const
+{
+    const int nFromFolder = FolderOf(nFrom);
+    const int nToFolder = FolderOf(nTo);
+    // The deepest folder both lie in.
+    int a = nFromFolder;
+    int b = nToFolder;
+    while (a != b) {
+        const int nA = DirSize(a);
+        const int nB = DirSize(b);
+        if (nA >= nB)
+            a = a < 0 ? -1 : m_nodes[a].nParent;
+        if (nB >= nA)
+            b = b < 0 ? -1 : m_nodes[b].nParent;
+    }
+    const int nCommon = DirSize(a);
+    QString str;
+    for (int n = DirSize(nFromFolder) - nCommon; n > 0; --n)
+        str += u"../"_s;
+    if (nToFolder >= 0 && DirSize(nToFolder) > nCommon) {
+        const QString& strDir = m_nodes[nToFolder].strEncodedDir;
+        const qsizetype nSkip = nCommon == 0 ? 0 : m_nodes[a].strEncodedDir.size() + 1;
+        str += QStringView(strDir).mid(nSkip);
+        str += u'/';
+    }
+    const SNode& to = m_nodes[nTo];
+    if (to.eKind == EKind::Folder)
+        str += IndexBase;
+    else
+        str += QString::fromLatin1(QUrl::toPercentEncoding(to.strBase));
+    return str + Extension();
+}

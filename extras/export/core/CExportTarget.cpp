@@ -1,0 +1,290 @@
+#include "extras/export/core/CExportTarget.h"
+
+#include "database/jet/NativePath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString SystemError(int nError)
+{
+    return QString::fromLocal8Bit(std::strerror(nError));
+}
+
+bool IsPlainName(const QString& str)
+{
+    return !str.isEmpty() && str != u"."_s && str != u".."_s && !str.contains(u'/') && !str.contains(QChar(0));
+}
+
+} // namespace
+
+CExportTarget::~CExportTarget()
+{
+    for (const auto& [id, parent] : m_parents) {
+        if (parent.nFd >= 0)
+            ::close(parent.nFd);
+    }
+    if (m_nRoot >= 0)
+        ::close(m_nRoot);
+}
+
+CExportTarget::EOpen CExportTarget::Open(const QString& strFolder, bool bForce, QString& strError)
+{
+    const QString strShown = NativePath::ForDisplay(strFolder);
+    if (!QDir().mkpath(strFolder)) {
+        strError = u"The folder '%1' cannot be created."_s.arg(strShown);
+        return EOpen::Failed;
+    }
+    // Links on the way to the folder are the user's choice; below it, none is followed.
+    const QString strResolved = QFileInfo(strFolder).canonicalFilePath();
+    if (strResolved.isEmpty()) {
+        strError = u"The folder '%1' cannot be found."_s.arg(strShown);
+        return EOpen::Failed;
+    }
+    const int nRoot = ::open(QFile::encodeName(strResolved).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nRoot < 0) {
+        strError = u"The folder '%1' cannot be opened: %2."_s.arg(strShown, SystemError(errno));
+        return EOpen::Failed;
+    }
+    if (!bForce) {
+        const int nList = ::dup(nRoot);
+        DIR* pDir = nList >= 0 ? ::fdopendir(nList) : nullptr;
+        if (!pDir) {
+            if (nList >= 0)
+                ::close(nList);
+            ::close(nRoot);
+            strError = u"The folder '%1' cannot be read."_s.arg(strShown);
+            return EOpen::Failed;
+        }
+        bool bEmpty = true;
+        while (const dirent* pItem = ::readdir(pDir)) {
+            if (std::strcmp(pItem->d_name, ".") != 0 && std::strcmp(pItem->d_name, "..") != 0) {
+                bEmpty = false;
+                break;
+            }
+        }
+        ::closedir(pDir);
+        if (!bEmpty) {
+            ::close(nRoot);
+            strError = u"The folder '%1' is not empty (--force writes into it all the same)."_s.arg(strShown);
+            return EOpen::NotEmpty;
+        }
+    }
+    if (m_nRoot >= 0)
+        ::close(m_nRoot);
+    m_nRoot = nRoot;
+    m_strFolder = strResolved;
+    return EOpen::Ok;
+}
+
+QString CExportTarget::Shown(const QStringList& path) const
+{
+    return NativePath::ForDisplay(path.isEmpty() ? m_strFolder : m_strFolder + u'/' + path.join(u'/'));
+}
+
+int CExportTarget::OpenBeneath(const QStringList& path, int nFlags, QString& strError)
+{
+    if (m_nRoot < 0 || path.isEmpty()) {
+        strError = u"No output folder is open."_s;
+        errno = EINVAL;
+        return -1;
+    }
+    for (const QString& strName : path) {
+        if (!IsPlainName(strName)) {
+            strError = u"'%1' is no plain name."_s.arg(strName);
+            errno = EINVAL;
+            return -1;
+        }
+    }
+    const int nFlagsHere = nFlags | O_NOFOLLOW | O_CLOEXEC;
+    if (m_bOpenat2) {
+        open_how how = {};
+        how.flags = quint64(nFlagsHere);
+        how.mode = (nFlags & O_CREAT) ? 0666 : 0;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const QByteArray baPath = QFile::encodeName(path.join(u'/'));
+        const int nFd = int(::syscall(SYS_openat2, m_nRoot, baPath.constData(), &how, sizeof how));
+        if (nFd >= 0 || (errno != ENOSYS && errno != EPERM && errno != EAGAIN))
+            return nFd;
+        if (errno == ENOSYS || errno == EPERM)
+            m_bOpenat2 = false;
+    }
+    // Step by step: each folder opened relative to the one before, none through a link.
+    int nDir = ::dup(m_nRoot);
+    for (qsizetype i = 0; nDir >= 0 && i + 1 < path.size(); ++i) {
+        const int nNext =
+            ::openat(nDir, QFile::encodeName(path[i]).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int nError = errno;
+        ::close(nDir);
+        errno = nError;
+        nDir = nNext;
+    }
+    if (nDir < 0)
+        return -1;
+    const int nFd = ::openat(nDir, QFile::encodeName(path.last()).constData(), nFlagsHere, 0666);
+    const int nError = errno;
+    ::close(nDir);
+    errno = nError;
+    return nFd;
+}
+
+int CExportTarget::ParentFolder(const QStringList& path, QString& strError)
+{
+    if (path.size() == 1) {
+        const int nFd = m_nRoot >= 0 ? ::dup(m_nRoot) : -1;
+        if (nFd < 0)
+            strError = u"No output folder is open."_s;
+        return nFd;
+    }
+    const int nFd = OpenBeneath(path.mid(0, path.size() - 1), O_RDONLY | O_DIRECTORY, strError);
+    if (nFd < 0 && strError.isEmpty()) {
+        const int nError = errno;
+        strError = u"'%1' cannot be opened: %2."_s.arg(Shown(path.mid(0, path.size() - 1)),
+                                                       nError == ELOOP || nError == ENOTDIR || nError == EXDEV
+                                                           ? u"a symbolic link or no folder is on the way"_s
+                                                           : SystemError(nError));
+    }
+    return nFd;
+}
+
+bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
+{
+    const int nDir = ParentFolder(path, strError);
+    if (nDir < 0)
+        return false;
+    const QByteArray baName = QFile::encodeName(path.last());
+    bool bOk = ::mkdirat(nDir, baName.constData(), 0777) == 0;
+    int nError = errno;
+    if (!bOk && nError == EEXIST) {
+        struct stat st = {};
+        bOk = ::fstatat(nDir, baName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        nError = ENOTDIR;
+    }
+    ::close(nDir);
+    if (!bOk)
+        strError = u"The folder '%1' cannot be created: %2."_s.arg(
+            Shown(path),
+            nError == ENOTDIR ? u"a symbolic link or file of that name is in the way"_s : SystemError(nError));
+    return bOk;
+}
+
+int CExportTarget::OpenFile(const QStringList& path, QString& strError)
+{
+    // No blocking on a pipe someone left in the folder, and no link followed.
+    constexpr int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
+    int nFile = -1;
+    if (path.size() > 1 && m_nRoot >= 0 && std::all_of(path.cbegin(), path.cend(), IsPlainName)) {
+        SParent* pParent = nullptr;
+        {
+            const QMutexLocker lock(&m_mutex);
+            pParent = &m_parents[std::this_thread::get_id()];
+        }
+        const QStringList dir = path.mid(0, path.size() - 1);
+        if (pParent->nFd < 0 || pParent->path != dir) {
+            const int nDir = OpenBeneath(dir, O_RDONLY | O_DIRECTORY, strError);
+            if (nDir >= 0) {
+                if (pParent->nFd >= 0)
+                    ::close(pParent->nFd);
+                pParent->nFd = nDir;
+                pParent->path = dir;
+            }
+        }
+        if (pParent->nFd >= 0 && pParent->path == dir)
+            nFile = ::openat(pParent->nFd, QFile::encodeName(path.last()).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC,
+                             0666);
+        else
+            nFile = OpenBeneath(path, nFlags, strError);
+    } else {
+        nFile = OpenBeneath(path, nFlags, strError);
+    }
+    if (nFile < 0) {
+        const int nError = errno;
+        if (strError.isEmpty())
+            strError = u"The file '%1' cannot be written: %2."_s.arg(
+                Shown(path),
+                nError == ELOOP || nError == EXDEV || nError == ENOTDIR ? u"a symbolic link is in the way"_s
+                                                                        : SystemError(nError));
+        return -1;
+    }
+    struct stat st = {};
+    if (::fstat(nFile, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(nFile);
+        strError = u"The file '%1' cannot be written: it is no regular file."_s.arg(Shown(path));
+        return -1;
+    }
+    return nFile;
+}
+
+bool CExportTarget::WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const
+{
+    const char* p = data.constData();
+    qsizetype nLeft = data.size();
+    while (nLeft > 0) {
+        const ssize_t n = ::write(nFile, p, std::size_t(nLeft));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
+            return false;
+        }
+        p += n;
+        nLeft -= n;
+    }
+    return true;
+}
+
+bool CExportTarget::WriteFile(const QStringList& path, const QByteArray& data, QString& strError)
+{
+    const int nFile = OpenFile(path, strError);
+    if (nFile < 0)
+        return false;
+    bool bOk = WriteAll(nFile, data, path, strError);
+    if (::close(nFile) != 0 && bOk) {
+        strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
+        bOk = false;
+    }
+    return bOk;
+}
+
+CExportTarget::CFile::CFile(CExportTarget& target, const QStringList& path)
+    : m_target(target)
+    , m_path(path)
+{
+    m_nFile = target.OpenFile(path, m_strError);
+}
+
+CExportTarget::CFile::~CFile()
+{
+    if (m_nFile >= 0)
+        ::close(m_nFile);
+}
+
+bool CExportTarget::CFile::Write(const QByteArray& data)
+{
+    if (m_nFile < 0 || !m_strError.isEmpty())
+        return false;
+    return m_target.WriteAll(m_nFile, data, m_path, m_strError);
+}
+
+bool CExportTarget::CFile::Close(QString& strError)
+{
+    if (m_nFile >= 0 && ::close(m_nFile) != 0 && m_strError.isEmpty())
+        m_strError = u"The file '%1' cannot be written: %2."_s.arg(m_target.Shown(m_path), SystemError(errno));
+    m_nFile = -1;
+    strError = m_strError;
+    return m_strError.isEmpty();
+}

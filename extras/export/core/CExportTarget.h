@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <QMutex>
+
+#include <atomic>
+#include <thread>
+#include <unordered_map>
+
+// The output folder of an export, and the only way files get into it. Paths are components below the
+// folder, each one a plain name: every step is opened relative to the folder already opened and never
+// through a symbolic link, so nothing can land outside the folder, whatever is found in it. Writing
+// is safe from several threads at once.
+class CExportTarget
+{
+public:
+    enum class EOpen { Ok, NotEmpty, Failed };
+
+    CExportTarget() = default;
+    ~CExportTarget();
+    CExportTarget(const CExportTarget&) = delete;
+    CExportTarget& operator=(const CExportTarget&) = delete;
+
+    // Creates the folder when it is missing (its parents too) and opens it. A folder that holds anything
+    // is refused unless bForce. strError says why on Failed.
+    EOpen Open(const QString& strFolder, bool bForce, QString& strError);
+
+    // The folder as the system resolved it.
+    const QString& Folder() const { return m_strFolder; }
+
+    // Creates a folder below the output folder (its parents must exist); one that exists is fine unless it
+    // is a symbolic link.
+    bool MakeFolder(const QStringList& path, QString& strError);
+    // Writes a file, replacing a regular file of that name; a symbolic link in its place is refused.
+    bool WriteFile(const QStringList& path, const QByteArray& data, QString& strError);
+
+    // A file written in pieces, for pages too big to be held whole.
+    class CFile
+    {
+    public:
+        CFile(CExportTarget& target, const QStringList& path);
+        ~CFile();
+        CFile(const CFile&) = delete;
+        CFile& operator=(const CFile&) = delete;
+        bool Write(const QByteArray& data);
+        // False, with the reason, when the file could not be opened or a piece not be written.
+        bool Close(QString& strError);
+
+    private:
+        CExportTarget& m_target;
+        QStringList m_path;
+        int m_nFile = -1;
+        QString m_strError;
+    };
+
+    // The path for messages: the resolved folder and the components.
+    QString Shown(const QStringList& path) const;
+
+private:
+    // Opens a path below the folder without following a link anywhere on it; -1 after an error (errno
+    // set). One call of the system where it can (a tree a hundred folders deep would otherwise cost a
+    // hundred openings for every file), else step by step.
+    int OpenBeneath(const QStringList& path, int nFlags, QString& strError);
+    // The folder that holds the last component, opened the same way; the caller closes it.
+    int ParentFolder(const QStringList& path, QString& strError);
+    // Opens a file for writing below the folder; -1 after an error.
+    int OpenFile(const QStringList& path, QString& strError);
+    bool WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const;
+
+    // The folder of the last file each thread wrote, kept open: the next file mostly goes beside it, and
+    // the system would otherwise walk the whole path again for each.
+    struct SParent
+    {
+        QStringList path;
+        int nFd = -1;
+    };
+
+    int m_nRoot = -1;
+    QString m_strFolder;
+    QMutex m_mutex;
+    std::unordered_map<std::thread::id, SParent> m_parents;
+    // Cleared when the system has no openat2 or a sandbox forbids it.
+    std::atomic<bool> m_bOpenat2 {true};
+};

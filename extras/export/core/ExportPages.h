@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class CExportPlan;
+class QTextDocument;
+
+// The pages of an export in either format. Everything taken from the database (titles, ids, names,
+// paths, texts) is escaped, so that a title "<script>" shows as what it is.
+namespace ExportPages {
+
+// Markdown that shows str as it is (no emphasis, link, HTML or heading made of it); line breaks
+// become blanks.
+QString EscapeMarkdown(const QString& str);
+// HTML text and attribute values.
+QString EscapeHtml(const QString& str);
+// The address of an attachment as a link target, empty when it should not be one (a script, no address).
+QString AttachmentHref(const CExportPlan& plan, int nNode, int nAttachment);
+// A YAML scalar in double quotes.
+QString YamlString(const QString& str);
+
+// The card text of a document whose pictures already carry the names of their files.
+// Escapes the text of the document in place first: Qt writes it into Markdown as it stands.
+QString CardMarkdown(QTextDocument& document);
+QString CardHtml(const QTextDocument& document);
+
+// Takes the beginning of a page too big to be built whole; the page function goes on after it.
+using FFlush = std::function<void(const QString&)>;
+
+// The page of a node: a card's or other entry's page with its text (empty for none), a folder's page
+// with the entries in it; for the start folder the index of the whole tree. With flush, the page comes
+// in pieces of about a megabyte, the last one returned.
+QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush = {});
+QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush = {});
+// The index at the top when the start is no folder.
+QByteArray MarkdownIndex(const CExportPlan& plan);
+QByteArray HtmlIndex(const CExportPlan& plan);
+
+QByteArray StyleSheet();
+
+// Pages are handed on in pieces from this many characters on.
+constexpr qsizetype FlushChars = 1 << 20;
+
+} // namespace ExportPages

@@ -1,0 +1,329 @@
+// The export of a generated database into Markdown and HTML: the whole tree against the expected folder
+// in golden/, the Markdown read back by Qt's Markdown reader, the HTML parsed back as XML, the output
+// folder's safety (no symbolic link followed, a folder that is not empty refused), the summary, the
+// export of one branch and cancelling.
+
+#include "database/CCardDatabase.h"
+#include "database/rtf/CRtfReader.h"
+#include "extras/export/core/CExporter.h"
+#include "tests/extras/export/ExportFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QXmlStreamReader>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file below a folder, relative to it, sorted.
+QStringList FilesBelow(const QString& strFolder)
+{
+    QStringList files;
+    QDirIterator it(strFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(strFolder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// The Markdown after the front matter and before the list of attachments.
+QString MarkdownText(const QString& strPage)
+{
+    QString str = strPage;
+    const qsizetype nEnd = str.indexOf(u"\n---\n"_s, 4);
+    str = str.mid(nEnd + 5);
+    const qsizetype nAttachments = str.indexOf(u"\n## Anlagen\n"_s);
+    return nAttachments < 0 ? str : str.left(nAttachments);
+}
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_strDb;
+    CCardDatabase m_database;
+
+    CExporter::SOptions Options(const QString& strFolder, EExportFormat format) const
+    {
+        CExporter::SOptions options;
+        options.strFolder = strFolder;
+        options.format = format;
+        options.map = CPathMap({{u"D:\\Zettra"_s, u"/home/anna/Zettra"_s}});
+        return options;
+    }
+
+    CExporter::SResult Export(const QString& strName, EExportFormat format, int nThreads = 0)
+    {
+        CExporter::SOptions options = Options(m_dir.filePath(strName), format);
+        options.nThreads = nThreads;
+        return CExporter::Run(m_database, options);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_strDb = m_dir.filePath(u"export.zdb"_s);
+        QVERIFY(ExportFixture::Database().Write(m_strDb));
+        QVERIFY(m_database.Open(m_strDb));
+    }
+
+    void matchesTheExpectedFolder_data()
+    {
+        QTest::addColumn<EExportFormat>("format");
+        QTest::addColumn<QString>("strGolden");
+        QTest::newRow("markdown") << EExportFormat::Markdown << u"markdown"_s;
+        QTest::newRow("html") << EExportFormat::Html << u"html"_s;
+    }
+    void matchesTheExpectedFolder()
+    {
+        QFETCH(EExportFormat, format);
+        QFETCH(QString, strGolden);
+        const QString strOut = m_dir.filePath(u"golden-"_s + strGolden);
+        const CExporter::SResult result = Export(u"golden-"_s + strGolden, format);
+        QCOMPARE(result.eStatus, CExporter::EStatus::Done);
+        const QString strExpected = QStringLiteral(ZETTRA_EXPORT_GOLDEN) + u'/' + strGolden;
+        const QStringList files = FilesBelow(strOut);
+        QCOMPARE(result.nFiles, files.size());
+
+        if (qEnvironmentVariableIsSet("ZETTRA_WRITE_GOLDEN")) {
+            QDir(strExpected).removeRecursively();
+            for (const QString& strFile : files) {
+                QVERIFY(QDir().mkpath(QFileInfo(strExpected + u'/' + strFile).path()));
+                QVERIFY(QFile::copy(strOut + u'/' + strFile, strExpected + u'/' + strFile));
+            }
+            QSKIP("The expected folder was written anew.");
+        }
+        QCOMPARE(files, FilesBelow(strExpected));
+        for (const QString& strFile : files) {
+            if (strFile.endsWith(u".png"_s)) {
+                // The pixels count, not the encoder's choices.
+                QCOMPARE(QImage(strOut + u'/' + strFile), QImage(strExpected + u'/' + strFile));
+                continue;
+            }
+            const QByteArray actual = ReadAll(strOut + u'/' + strFile);
+            const QByteArray expected = ReadAll(strExpected + u'/' + strFile);
+            if (actual != expected)
+                QFAIL(qPrintable(u"%1 differs:\n%2"_s.arg(strFile, QString::fromUtf8(actual))));
+        }
+    }
+
+    void sameFilesOnOneThreadAsOnMany()
+    {
+        QCOMPARE(Export(u"one"_s, EExportFormat::Html, 1).eStatus, CExporter::EStatus::Done);
+        QCOMPARE(Export(u"many"_s, EExportFormat::Html, 6).eStatus, CExporter::EStatus::Done);
+        const QStringList files = FilesBelow(m_dir.filePath(u"one"_s));
+        QCOMPARE(FilesBelow(m_dir.filePath(u"many"_s)), files);
+        for (const QString& strFile : files)
+            QCOMPARE(ReadAll(m_dir.filePath(u"many/"_s + strFile)), ReadAll(m_dir.filePath(u"one/"_s + strFile)));
+    }
+
+    void markdownReadsBackToTheCardText()
+    {
+        const CExporter::SResult result = Export(u"reread"_s, EExportFormat::Markdown);
+        QCOMPARE(result.eStatus, CExporter::EStatus::Done);
+        const QString strFolder = m_dir.filePath(u"reread/Projekte"_s);
+        const QString strPage = QString::fromUtf8(ReadAll(strFolder + u"/Formatierung.md"_s));
+        QTextDocument document;
+        document.setMarkdown(MarkdownText(strPage));
+
+        QString strRead = document.toPlainText();
+        strRead.remove(QChar::ObjectReplacementCharacter);
+        const QString strCard = CRtfReader::PlainText(ExportFixture::FormattedRtf());
+        // Qt's writer breaks long lines where it likes; a break reads back as a blank.
+        static const QRegularExpression s_reSpace(u"\\s+"_s);
+        QCOMPARE(strRead.remove(s_reSpace), QString(strCard).remove(s_reSpace));
+
+        bool bBold = false;
+        bool bItalic = false;
+        bool bStrike = false;
+        int nLists = 0;
+        int nTables = 0;
+        QString strPicture;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (block.textList() && block.textList()->itemNumber(block) == 0)
+                ++nLists;
+            if (document.rootFrame() != block.document()->frameAt(block.position())
+                && qobject_cast<QTextTable*>(document.frameAt(block.position())))
+                ++nTables;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                bBold = bBold || (format.fontWeight() > QFont::Normal && it.fragment().text() == u"fett"_s);
+                bItalic = bItalic || (format.fontItalic() && it.fragment().text() == u"kursiv"_s);
+                bStrike = bStrike || (format.fontStrikeOut() && it.fragment().text() == u"durch"_s);
+                if (format.isImageFormat())
+                    strPicture = format.toImageFormat().name();
+            }
+        }
+        QVERIFY(bBold);
+        QVERIFY(bItalic);
+        QVERIFY(bStrike);
+        QCOMPARE(nLists, 2);
+        QVERIFY(nTables > 0);
+        QVERIFY2(QFileInfo(strFolder + u'/' + QUrl::fromPercentEncoding(strPicture.toUtf8())).isFile(),
+                 qPrintable(strPicture));
+        // The internal link leads to the page of its target.
+        QVERIFY(strPage.contains(u"- [Doppelt](<Doppelt.md>)"_s));
+    }
+
+    void htmlParsesBackAsXml()
+    {
+        const CExporter::SResult result = Export(u"xml"_s, EExportFormat::Html);
+        QCOMPARE(result.eStatus, CExporter::EStatus::Done);
+        const QString strFolder = m_dir.filePath(u"xml"_s);
+        int nPages = 0;
+        for (const QString& strFile : FilesBelow(strFolder)) {
+            if (!strFile.endsWith(u".html"_s))
+                continue;
+            ++nPages;
+            QXmlStreamReader xml(ReadAll(strFolder + u'/' + strFile));
+            QString strHeading;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement()) {
+                    QVERIFY2(xml.name() != u"script"_s && xml.name() != u"b"_s, qPrintable(strFile));
+                    if (xml.name() == u"h1"_s)
+                        strHeading = xml.readElementText();
+                }
+            }
+            QVERIFY2(!xml.hasError(), qPrintable(strFile + u": "_s + xml.errorString()));
+            if (strFile == u"_script_alert(1)_script_.html"_s)
+                QCOMPARE(strHeading, u"<script>alert(1)</script>"_s);
+        }
+        // One page per exported entry and the index.
+        QCOMPARE(nPages, 15);
+        const QString strCard = QString::fromUtf8(ReadAll(strFolder + u"/Projekte/Formatierung.html"_s));
+        QVERIFY(strCard.contains(u"href=\"Doppelt.html\""_s));
+        QVERIFY(strCard.contains(u"<img src=\"Formatierung.files/1.png\""_s));
+        // A script brought along as an attachment is no link.
+        QVERIFY(!strCard.contains(u"href=\"javascript"_s));
+    }
+
+    void symbolicLinksAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("strLinkName");
+        QTest::addColumn<bool>("bToFolder");
+        QTest::newRow("a page") << u"index.md"_s << false;
+        QTest::newRow("a folder of the tree") << u"Projekte"_s << true;
+    }
+    void symbolicLinksAreNotFollowed()
+    {
+        QFETCH(QString, strLinkName);
+        QFETCH(bool, bToFolder);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString strVictim = outside.filePath(u"victim"_s);
+        if (bToFolder) {
+            QVERIFY(QDir().mkpath(strVictim));
+        } else {
+            QFile victim(strVictim);
+            QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("keep") == 4);
+        }
+        const QString strOut = m_dir.filePath(u"link-"_s + QString::number(bToFolder));
+        QVERIFY(QDir().mkpath(strOut));
+        QVERIFY(QFile::link(strVictim, strOut + u'/' + strLinkName));
+
+        CExporter::SOptions options = Options(strOut, EExportFormat::Markdown);
+        options.bForce = true;
+        const CExporter::SResult result = CExporter::Run(m_database, options);
+        QCOMPARE(result.eStatus, CExporter::EStatus::Failed);
+        QVERIFY2(result.strError.contains(u"symbolic link"_s), qPrintable(result.strError));
+        QVERIFY(result.strReport.contains(u"Stopped at"_s));
+        if (bToFolder)
+            QCOMPARE(QDir(strVictim).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        else
+            QCOMPARE(ReadAll(strVictim), QByteArray("keep"));
+        QVERIFY(QFileInfo(strOut + u'/' + strLinkName).isSymLink());
+    }
+
+    void folderNotEmptyIsRefusedUnlessForced()
+    {
+        const QString strOut = m_dir.filePath(u"full"_s);
+        QVERIFY(QDir().mkpath(strOut));
+        QFile old(strOut + u"/alt.txt"_s);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("alt") == 3);
+        old.close();
+
+        CExporter::SOptions options = Options(strOut, EExportFormat::Markdown);
+        QCOMPARE(CExporter::Run(m_database, options).eStatus, CExporter::EStatus::NotEmpty);
+        QCOMPARE(FilesBelow(strOut), QStringList {u"alt.txt"_s});
+
+        options.bForce = true;
+        QCOMPARE(CExporter::Run(m_database, options).eStatus, CExporter::EStatus::Done);
+        QVERIFY(FilesBelow(strOut).contains(u"index.md"_s));
+        QCOMPARE(ReadAll(strOut + u"/alt.txt"_s), QByteArray("alt"));
+    }
+
+    void summaryCountsWhatTheTreeHides()
+    {
+        const CExporter::SResult result = Export(u"counts"_s, EExportFormat::Markdown);
+        QCOMPARE(result.eStatus, CExporter::EStatus::Done);
+        QCOMPARE(result.counts.nFolders, 2);
+        QCOMPARE(result.counts.nCards, 12);
+        QCOMPARE(result.counts.nOther, 1);
+        QCOMPARE(result.counts.nInCycles, 2);
+        QCOMPARE(result.counts.nOrphans, 1);
+        QCOMPARE(result.nCardsWithoutText, 1);
+        QCOMPARE(result.nPictures, 1);
+        QCOMPARE(QString::fromUtf8(ReadAll(m_dir.filePath(u"counts/export-report.txt"_s))), result.strReport);
+        const QStringList files = FilesBelow(m_dir.filePath(u"counts"_s));
+        QVERIFY(!files.contains(u"Waise.md"_s));
+        QVERIFY(
+            std::none_of(files.cbegin(), files.cend(), [](const QString& str) { return str.contains(u"Kreis"_s); }));
+    }
+
+    void aFolderAndWhatIsBelowIt()
+    {
+        const QString strOut = m_dir.filePath(u"branch"_s);
+        CExporter::SOptions options = Options(strOut, EExportFormat::Markdown);
+        options.strStartId = u"F1"_s;
+        const CExporter::SResult result = CExporter::Run(m_database, options);
+        QCOMPARE(result.eStatus, CExporter::EStatus::Done);
+        QCOMPARE(FilesBelow(strOut),
+                 (QStringList {u"Doppelt (3).md"_s, u"Doppelt.md"_s, u"Formatierung.files/1.png"_s,
+                               u"Formatierung.md"_s, u"doppelt (2).md"_s, u"export-report.txt"_s, u"index.md"_s}));
+        // A link to an entry outside the branch names the entry and leads nowhere.
+        const QString strCard = QString::fromUtf8(ReadAll(strOut + u"/Formatierung.md"_s));
+        QVERIFY(strCard.contains(u"entry: \"fehlt\"\n"_s));
+
+        options.strStartId = u"nirgends"_s;
+        QCOMPARE(CExporter::Run(m_database, options).eStatus, CExporter::EStatus::NoStart);
+    }
+
+    void cancellingKeepsWhatWasWritten()
+    {
+        const QString strOut = m_dir.filePath(u"cancel"_s);
+        int nCalls = 0;
+        const CExporter::SResult result =
+            CExporter::Run(m_database, Options(strOut, EExportFormat::Html),
+                           [&nCalls](const CExporter::SProgress&) { return ++nCalls < 3; });
+        QCOMPARE(result.eStatus, CExporter::EStatus::Cancelled);
+        QVERIFY(result.strReport.contains(u"Cancelled at"_s));
+        const QStringList files = FilesBelow(strOut);
+        QVERIFY(files.contains(u"export-report.txt"_s));
+        QVERIFY(files.size() < 10);
+        QCOMPARE(result.nFiles, files.size());
+    }
+};
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"

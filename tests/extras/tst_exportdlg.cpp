@@ -1,0 +1,165 @@
+// "&Datei" > "&Exportieren..." headless: the command is there with a database window only, the dialog
+// exports the whole database or the current entry in the chosen format, asks before writing into a
+// folder that is not empty, shows progress that "Abbrechen" stops, and offers the folder at the end.
+
+#include "extras/export/CExportDlg.h"
+#include "frames/CChildFrame.h"
+#include "frames/CMainFrame.h"
+#include "frames/base/CCommandRouter.h"
+#include "resources/CommandIds.h"
+#include "tests/extras/export/ExportFixture.h"
+#include "tests/frames/CWindowTestBase.h"
+#include "views/core/CShellOpen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class TestExportDlg : public CWindowTestBase
+{
+    Q_OBJECT
+
+    QTemporaryDir m_out;
+    QStringList m_opened;
+    CChildFrame* m_pChild = nullptr;
+
+    // Fills the dialog when it comes up and presses OK.
+    void AnswerDialog(const QString& strFormat, const QString& strScope, const QString& strFolder)
+    {
+        QTimer::singleShot(0, this, [=] {
+            auto* pDialog = qobject_cast<CExportDlg*>(QApplication::activeModalWidget());
+            QVERIFY(pDialog);
+            pDialog->findChild<QRadioButton*>(strFormat)->setChecked(true);
+            pDialog->findChild<QRadioButton*>(strScope)->setChecked(true);
+            pDialog->findChild<QLineEdit*>(u"Folder"_s)->setText(strFolder);
+            pDialog->accept();
+        });
+    }
+
+    bool Export() { return CExportDlg::OnCmdMsg(CommandId::ID_FILE_EXPORT, nullptr, m_pFrame.get()); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_out.isValid());
+        QVERIFY(InitWindow());
+        m_opened.clear();
+        CShellOpen::SetHook([this](const QString& strTarget) { m_opened.append(strTarget); });
+        m_pChild = OpenWindow(m_fixture.Database(u"export.zdb"_s, ExportFixture::Database()));
+        QVERIFY(m_pChild);
+    }
+    void cleanup()
+    {
+        CShellOpen::SetHook({});
+        m_pSinks->messages.clear();
+        QVERIFY(CleanupWindow());
+    }
+
+    void commandNeedsADatabaseWindow()
+    {
+        QVERIFY(m_pFrame->Router()->Action(CommandId::ID_FILE_EXPORT));
+        CCmdUI ui(CommandId::ID_FILE_EXPORT);
+        QVERIFY(CExportDlg::OnCmdMsg(CommandId::ID_FILE_EXPORT, &ui, m_pFrame.get()));
+        QVERIFY(ui.m_bEnabled);
+        CCmdUI none(CommandId::ID_FILE_EXPORT);
+        QVERIFY(CExportDlg::OnCmdMsg(CommandId::ID_FILE_EXPORT, &none, nullptr));
+        QVERIFY(!none.m_bEnabled);
+        QVERIFY(!CExportDlg::OnCmdMsg(CommandId::ID_APP_ABOUT, nullptr, m_pFrame.get()));
+    }
+
+    void exportsAndOffersTheFolder_data()
+    {
+        QTest::addColumn<QString>("strFormat");
+        QTest::addColumn<QString>("strScope");
+        QTest::addColumn<QString>("strPage");
+        QTest::addColumn<bool>("bOpen");
+        QTest::newRow("html, everything, opened")
+            << u"FormatHtml"_s << u"ScopeAll"_s << u"Projekte/Formatierung.html"_s << true;
+        QTest::newRow("markdown, the current folder")
+            << u"FormatMarkdown"_s << u"ScopeCurrent"_s << u"Formatierung.md"_s << false;
+    }
+    void exportsAndOffersTheFolder()
+    {
+        QFETCH(QString, strFormat);
+        QFETCH(QString, strScope);
+        QFETCH(QString, strPage);
+        QFETCH(bool, bOpen);
+        QVERIFY(m_pChild->GoToEntry(u"F1"_s));
+        const QString strFolder = m_out.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        m_pSinks->results = {bOpen ? CMessageBox::EResult::Yes : CMessageBox::EResult::No};
+        AnswerDialog(strFormat, strScope, strFolder);
+        QVERIFY(Export());
+        QVERIFY(QFileInfo(strFolder + u'/' + strPage).isFile());
+        QVERIFY(QFileInfo(strFolder + u"/export-report.txt"_s).isFile());
+        QCOMPARE(m_pSinks->messages.size(), 1);
+        QVERIFY2(m_pSinks->messages[0].strText.startsWith(u"Der Export ist fertig"_s),
+                 qPrintable(m_pSinks->messages[0].strText));
+        QCOMPARE(m_pSinks->messages[0].buttons, CMessageBox::EButtons::YesNo);
+        QCOMPARE(m_opened,
+                 bOpen ? QStringList {QUrl::fromLocalFile(QFileInfo(strFolder).canonicalFilePath()).toString()}
+                       : QStringList());
+    }
+
+    void folderNotEmptyIsWrittenOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<bool>("bConfirm");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void folderNotEmptyIsWrittenOnlyWhenConfirmed()
+    {
+        QFETCH(bool, bConfirm);
+        const QString strFolder = m_out.filePath(u"full-"_s + QString::number(bConfirm));
+        QVERIFY(QDir().mkpath(strFolder + u"/alt"_s));
+        m_pSinks->results = {bConfirm ? CMessageBox::EResult::Yes : CMessageBox::EResult::No, CMessageBox::EResult::No};
+        AnswerDialog(u"FormatMarkdown"_s, u"ScopeAll"_s, strFolder);
+        QVERIFY(Export());
+        QVERIFY(m_pSinks->messages[0].strText.contains(u"ist nicht leer"_s));
+        QVERIFY(m_pSinks->messages[0].bSecondDefault);
+        QCOMPARE(QFileInfo::exists(strFolder + u"/index.md"_s), bConfirm);
+        QCOMPARE(m_pSinks->messages.size(), bConfirm ? 2 : 1);
+    }
+
+    void cancelStopsAndKeepsWhatWasWritten()
+    {
+        const QString strFolder = m_out.filePath(u"cancel"_s);
+        // "Abbrechen" as soon as the progress shows.
+        QTimer canceller;
+        int nCancelled = 0;
+        bool bRefreshDuringExport = false;
+        m_pFrame->RefreshTimer()->start(60000);
+        connect(&canceller, &QTimer::timeout, this, [this, &nCancelled, &bRefreshDuringExport] {
+            auto* pProgress = m_pFrame->findChild<QProgressDialog*>(u"ExportProgress"_s);
+            if (pProgress && pProgress->isVisible() && !pProgress->wasCanceled()) {
+                // The automatic reload waits while the database is read.
+                bRefreshDuringExport = m_pFrame->RefreshTimer()->isActive();
+                pProgress->cancel();
+                ++nCancelled;
+            }
+        });
+        canceller.start(0);
+        AnswerDialog(u"FormatHtml"_s, u"ScopeAll"_s, strFolder);
+        QVERIFY(Export());
+        canceller.stop();
+        QVERIFY(nCancelled > 0);
+        QVERIFY(!bRefreshDuringExport);
+        QVERIFY(m_pFrame->RefreshTimer()->isActive());
+        QCOMPARE(m_pSinks->messages.size(), 1);
+        QVERIFY2(m_pSinks->messages[0].strText.startsWith(u"Der Export wurde abgebrochen"_s),
+                 qPrintable(m_pSinks->messages[0].strText));
+        QVERIFY(QFileInfo(strFolder + u"/export-report.txt"_s).isFile());
+        QVERIFY(!QFileInfo::exists(strFolder + u"/Projekte/Formatierung.html"_s));
+        QVERIFY(m_opened.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestExportDlg)
+#include "tst_exportdlg.moc"
