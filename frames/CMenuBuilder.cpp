@@ -37,6 +37,18 @@ CMenuBuilder::CMenuBuilder(CCommandRouter* pRouter, QWidget* pOwner)
     const QList<int> rarelyUsed = CMenuResources::RarelyUsedCommands();
     m_rarelyUsed = QSet<int>(rarelyUsed.begin(), rarelyUsed.end());
     connect(pRouter, &CCommandRouter::Executed, this, &CMenuBuilder::OnExecuted);
+    m_hoverTimer.setObjectName(u"ChevronHoverTimer"_s);
+    m_hoverTimer.setSingleShot(true);
+    m_hoverTimer.setInterval(HoverDelay);
+    connect(&m_hoverTimer, &QTimer::timeout, this, [this] {
+        // Only while the mouse still rests on the chevron of the open menu.
+        QMenu* pMenu = m_pHoverMenu;
+        if (!pMenu || !pMenu->isVisible())
+            return;
+        const QAction* pActive = pMenu->activeAction();
+        if (pActive && pActive->objectName() == u"ExpandMenu"_s && pActive->isVisible())
+            ExpandInPlace(pMenu, false);
+    });
 }
 
 QList<QMenu*> CMenuBuilder::BuildMenuBar(int nMenuId)
@@ -95,6 +107,14 @@ QMenu* CMenuBuilder::CreateMenu(const QString& strTitle, const QList<CMenuResour
         QTimer::singleShot(0, pMenu, [pMenu, pos] { pMenu->popup(pos); });
     });
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { PrepareMenu(pMenu); });
+    connect(pMenu, &QMenu::hovered, this, [this, pMenu, pExpand](QAction* pAction) {
+        if (pAction != pExpand || !m_bExpandOnHover) {
+            m_hoverTimer.stop();
+            return;
+        }
+        m_pHoverMenu = pMenu;
+        m_hoverTimer.start();
+    });
     return pMenu;
 }
 
@@ -191,7 +211,7 @@ void CMenuBuilder::PrepareMenu(QMenu* pMenu)
             continue;
         m_pRouter->Update(pAction);
         const int nId = pAction->data().toInt();
-        if (m_rarelyUsed.contains(nId) && !m_used.contains(nId) && !m_bExpanded) {
+        if (m_bPersonalized && m_rarelyUsed.contains(nId) && !m_used.contains(nId) && !m_bExpanded) {
             // Hidden only in this menu: the action is shared with other menus, toolbars and keys, and a
             // hidden action would lose its shortcut.
             auto* pPlaceholder = new QAction(pMenu);

@@ -1,0 +1,77 @@
+#include "frames/customize/CCustomizeDlg.h"
+
+#include "frames/customize/CCommandsPage.h"
+#include "frames/customize/CCustomizeOptionsPage.h"
+#include "frames/customize/CKeyboardPage.h"
+#include "frames/customize/CToolbarEditor.h"
+#include "frames/customize/CToolbarsPage.h"
+#include "resources/CStringTable.h"
+
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+CCustomizeDlg::CCustomizeDlg(CCommandBars* pBars, QWidget* pParent)
+    : QDialog(pParent)
+{
+    setObjectName(u"CustomizeDlg"_s);
+    setWindowTitle(CStringTable::DialogText(IDD, 0));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The sheet belongs to the bars it changes: it wears the design of their window.
+    if (pParent)
+        setPalette(pParent->window()->palette());
+
+    m_pPages = new QTabWidget(this);
+    m_pPages->setObjectName(u"Pages"_s);
+    m_pToolbars = new CToolbarsPage(pBars, m_pPages);
+    m_pPages->addTab(m_pToolbars, CStringTable::DialogText(IDD, 10));
+    m_pCommands = new CCommandsPage(m_pPages);
+    m_pPages->addTab(m_pCommands, CStringTable::DialogText(IDD, 11));
+    m_pKeyboard = new CKeyboardPage(pBars, m_pPages);
+    m_pPages->addTab(m_pKeyboard, CStringTable::DialogText(IDD, 12));
+    m_pOptions = new CCustomizeOptionsPage(pBars, m_pPages);
+    m_pPages->addTab(m_pOptions, CStringTable::DialogText(IDD, 13));
+
+    auto* pButtons = new QDialogButtonBox(this);
+    QPushButton* pClose = pButtons->addButton(CStringTable::DialogText(IDD, 1), QDialogButtonBox::AcceptRole);
+    pClose->setObjectName(u"Close"_s);
+    connect(pClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(m_pPages);
+    pLayout->addWidget(pButtons);
+
+    m_pEditor = new CToolbarEditor(pBars, this);
+}
+
+CCustomizeDlg::~CCustomizeDlg() = default;
+
+int CCustomizeDlg::ExecBesideBars(QMainWindow* pFrame)
+{
+    QList<QPointer<QWidget>> disabled;
+    for (QWidget* pWidget : {pFrame->centralWidget(), static_cast<QWidget*>(pFrame->menuBar()),
+                             static_cast<QWidget*>(pFrame->statusBar())}) {
+        if (pWidget && pWidget->isEnabled()) {
+            pWidget->setEnabled(false);
+            disabled.append(pWidget);
+        }
+    }
+    setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    for (const QPointer<QWidget>& pWidget : std::as_const(disabled)) {
+        if (pWidget)
+            pWidget->setEnabled(true);
+    }
+    return result();
+}
