@@ -530,8 +530,8 @@ void CCommandBars::Save()
 void CCommandBars::Load()
 {
     const QHash<int, QAction*>& actions = m_pRouter->Actions();
-    ApplyState(CCommandBarsState::Load(CSettings().GetCommandBars(),
-                                       [&actions](int nId) { return actions.contains(nId); }));
+    ApplyState(
+        CCommandBarsState::Load(CSettings().GetCommandBars(), [&actions](int nId) { return actions.contains(nId); }));
 }
 
 void CCommandBars::ResetAll()

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPixmap>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +49,7 @@ CCommandsPage::CCommandsPage(QWidget* pParent)
     m_pCommands->setDragEnabled(true);
     m_pCommands->setDragDropMode(QAbstractItemView::DragOnly);
     m_pCommands->setDefaultDropAction(Qt::CopyAction);
+    m_pCommands->setIconSize(QSize(16, 16));
     for (const auto& category : std::as_const(m_categories))
         m_pCategories->addItem(category.strTitle);
 
@@ -78,8 +80,14 @@ void CCommandsPage::SelectCategory(int nRow)
     if (nRow < 0 || nRow >= m_categories.size())
         return;
     const auto& category = m_categories.at(nRow);
+    // Commands without a picture keep their texts in line with the others.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
     for (int nId : category.commands) {
-        auto* pItem = new QListWidgetItem(CImages::CommandIcon(nId), CCommandCategories::CommandText(nId), m_pCommands);
+        QIcon icon = CImages::CommandIcon(nId);
+        if (icon.isNull())
+            icon = QIcon(blank);
+        auto* pItem = new QListWidgetItem(icon, CCommandCategories::CommandText(nId), m_pCommands);
         pItem->setData(Qt::UserRole, nId);
     }
     for (const QString& strMenu : category.menus) {

@@ -12,8 +12,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QStatusBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 

@@ -7,11 +7,12 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -56,20 +57,24 @@ CKeyboardPage::CKeyboardPage(CCommandBars* pBars, QWidget* pParent)
         pLabel->setBuddy(pBuddy);
         return pLabel;
     };
-    auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(label(60, m_pCategory), 0, 0);
-    pLayout->addWidget(m_pCategory, 1, 0);
-    pLayout->addWidget(label(61, m_pCommands), 2, 0);
-    pLayout->addWidget(m_pCommands, 3, 0, 4, 1);
-    pLayout->addWidget(label(62, m_pKeys), 0, 1);
-    pLayout->addWidget(m_pKeys, 1, 1, 2, 1);
-    pLayout->addWidget(label(63, m_pNewKey), 3, 1);
-    pLayout->addWidget(m_pNewKey, 4, 1);
-    pLayout->addWidget(m_pAssignedTo, 5, 1);
+    auto* pLeft = new QVBoxLayout;
+    pLeft->addWidget(label(60, m_pCategory));
+    pLeft->addWidget(m_pCategory);
+    pLeft->addWidget(label(61, m_pCommands));
+    pLeft->addWidget(m_pCommands, 1);
+    auto* pRight = new QVBoxLayout;
+    pRight->addWidget(label(62, m_pKeys));
+    pRight->addWidget(m_pKeys, 1);
+    pRight->addWidget(label(63, m_pNewKey));
+    pRight->addWidget(m_pNewKey);
+    pRight->addWidget(m_pAssignedTo);
     auto* pButtons = new QHBoxLayout;
     for (QPushButton* pButton : {m_pAssign, m_pRemove, m_pResetAll})
         pButtons->addWidget(pButton);
-    pLayout->addLayout(pButtons, 6, 1);
+    pRight->addLayout(pButtons);
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->addLayout(pLeft, 1);
+    pLayout->addLayout(pRight, 1);
 
     connect(m_pCategory, &QComboBox::currentIndexChanged, this, &CKeyboardPage::FillCommands);
     connect(m_pCommands, &QListWidget::currentRowChanged, this, &CKeyboardPage::FillKeys);
@@ -165,8 +170,7 @@ void CKeyboardPage::UpdateState()
         if (strOwner.isEmpty())
             strOwner = QString(m_pBars->Action(nOwner)->text()).remove(u'&');
     }
-    m_pAssignedTo->setText(m_newKey.isEmpty() ? QString()
-                                              : Text(64).arg(nOwner ? strOwner : Text(68)));
+    m_pAssignedTo->setText(m_newKey.isEmpty() ? QString() : Text(64).arg(nOwner ? strOwner : Text(68)));
     m_pAssign->setEnabled(SelectedCommand() != 0 && !m_newKey.isEmpty() && nOwner != SelectedCommand());
     m_pRemove->setEnabled(m_pKeys->currentRow() >= 0);
 }

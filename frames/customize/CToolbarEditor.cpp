@@ -129,23 +129,27 @@ QMenu* CToolbarEditor::ButtonMenu(QToolBar* pBar, int nIndex)
     // Queued: the button goes with its bar's rebuild, which must not happen inside its own menu.
     add(51, u"Delete"_s, [this, nIndex](QToolBar* p) {
         QMetaObject::invokeMethod(
-            this, [this, p = QPointer<QToolBar>(p), nIndex] { if (p) m_pBars->RemoveButton(p, nIndex); },
+            this,
+            [this, p = QPointer<QToolBar>(p), nIndex] {
+                if (p)
+                    m_pBars->RemoveButton(p, nIndex);
+            },
             Qt::QueuedConnection);
     });
     pMenu->addSeparator();
-    const std::pair<int, EStyle> styles[] = {
-        {53, EStyle::Default}, {54, EStyle::TextOnly}, {55, EStyle::ImageAndText}};
+    const std::pair<int, EStyle> styles[] = {{53, EStyle::Default}, {54, EStyle::TextOnly}, {55, EStyle::ImageAndText}};
     const QString names[] = {u"StyleDefault"_s, u"StyleTextOnly"_s, u"StyleImageAndText"_s};
     for (int i = 0; i < 3; ++i) {
         const EStyle style = styles[i].second;
-        QAction* pAction =
-            add(styles[i].first, names[i], [this, nIndex, style](QToolBar* p) { m_pBars->SetButtonStyle(p, nIndex, style); });
+        QAction* pAction = add(styles[i].first, names[i],
+                               [this, nIndex, style](QToolBar* p) { m_pBars->SetButtonStyle(p, nIndex, style); });
         pAction->setCheckable(true);
         pAction->setChecked(button.style == style);
     }
     pMenu->addSeparator();
-    QAction* pGroup = add(56, u"BeginGroup"_s,
-                          [this, nIndex, bBegin = !button.bBeginGroup](QToolBar* p) { m_pBars->SetBeginGroup(p, nIndex, bBegin); });
+    QAction* pGroup = add(56, u"BeginGroup"_s, [this, nIndex, bBegin = !button.bBeginGroup](QToolBar* p) {
+        m_pBars->SetBeginGroup(p, nIndex, bBegin);
+    });
     pGroup->setCheckable(true);
     pGroup->setChecked(button.bBeginGroup);
     return pMenu;

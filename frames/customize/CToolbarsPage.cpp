@@ -70,7 +70,8 @@ CToolbarsPage::CToolbarsPage(CCommandBars* pBars, QWidget* pParent)
 
 void CToolbarsPage::Fill()
 {
-    const QString strCurrent = m_pList->currentItem() ? m_pList->currentItem()->data(Qt::UserRole).toString() : QString();
+    const QString strCurrent =
+        m_pList->currentItem() ? m_pList->currentItem()->data(Qt::UserRole).toString() : QString();
     m_bFilling = true;
     m_pList->clear();
     for (QToolBar* pBar : m_pBars->Toolbars()) {
@@ -132,8 +133,7 @@ bool CToolbarsPage::OnDelete()
     QToolBar* pBar = SelectedToolbar();
     if (!pBar || m_pBars->IsBuiltIn(pBar))
         return false;
-    if (CMessageBox::Show(Text(29).arg(pBar->windowTitle()), CMessageBox::EIcon::Question,
-                          CMessageBox::EButtons::YesNo)
+    if (CMessageBox::Show(Text(29).arg(pBar->windowTitle()), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
         != CMessageBox::EResult::Yes)
         return false;
     return m_pBars->DeleteToolbar(pBar);
@@ -144,8 +144,7 @@ bool CToolbarsPage::OnReset()
     QToolBar* pBar = SelectedToolbar();
     if (!pBar || !m_pBars->IsBuiltIn(pBar))
         return false;
-    if (CMessageBox::Show(Text(30).arg(pBar->windowTitle()), CMessageBox::EIcon::Question,
-                          CMessageBox::EButtons::YesNo)
+    if (CMessageBox::Show(Text(30).arg(pBar->windowTitle()), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
         != CMessageBox::EResult::Yes)
         return false;
     return m_pBars->ResetToolbar(pBar);

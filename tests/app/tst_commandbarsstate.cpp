@@ -21,7 +21,8 @@ bool Known(int nId)
 CCommandBarsState Sample()
 {
     CCommandBarsState state;
-    state.toolbars.append({u"Standard"_s, u"Standard"_s, true, true, {{101, EStyle::Default, false}, {102, EStyle::TextOnly, true}}});
+    state.toolbars.append(
+        {u"Standard"_s, u"Standard"_s, true, true, {{101, EStyle::Default, false}, {102, EStyle::TextOnly, true}}});
     state.toolbars.append({u"Custom1"_s, u"Meine Leiste"_s, false, false, {{150, EStyle::ImageAndText, false}}});
     state.keys.insert(101, {QKeySequence(u"Ctrl+Shift+K"_s), QKeySequence(u"F7"_s)});
     state.keys.insert(102, {});
@@ -116,8 +117,7 @@ private slots:
             << Record(2, [](QDataStream& out) { out << qint32(105) << QStringList {u"F9"_s} << qint32(1); }) << 1;
         QTest::newRow("key that is no key")
             << Record(2, [](QDataStream& out) { out << qint32(106) << QStringList {u"Ctrl+Nonsense+Q"_s}; }) << 1;
-        QTest::newRow("options of the wrong size")
-            << Record(4, [](QDataStream& out) { out << quint8(0); }) << 1;
+        QTest::newRow("options of the wrong size") << Record(4, [](QDataStream& out) { out << quint8(0); }) << 1;
     }
     void damagedRecordsAreSkippedOneByOne()
     {
@@ -135,8 +135,12 @@ private slots:
     void unknownCommandsAreDropped()
     {
         CCommandBarsState state;
-        state.toolbars.append({u"Custom1"_s, u"Leiste"_s, false, true,
-                               {{101, EStyle::Default, false}, {999, EStyle::Default, true}, {102, EStyle::TextOnly, false}}});
+        state.toolbars.append(
+            {u"Custom1"_s,
+             u"Leiste"_s,
+             false,
+             true,
+             {{101, EStyle::Default, false}, {999, EStyle::Default, true}, {102, EStyle::TextOnly, false}}});
         state.keys.insert(998, {QKeySequence(u"F8"_s)});
         state.keys.insert(103, {QKeySequence(u"F9"_s)});
         state.used = {104, 997};

@@ -197,6 +197,34 @@ private slots:
         QCOMPARE(Bars()->Toolbars().size(), 2);
     }
 
+    // The command opens the sheet from either menu; while it is open the rest of the window takes no
+    // input, and afterwards everything is as before.
+    void commandOpensTheSheetBesideTheBars()
+    {
+        QAction* pCustomize = m_pFrame->Router()->Action(ID_CUSTOMIZE);
+        QVERIFY(pCustomize->isEnabled());
+        bool bSeen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* pDialog = m_pFrame->findChild<CCustomizeDlg*>(u"CustomizeDlg"_s);
+            if (!pDialog)
+                return;
+            bSeen = pDialog->isVisible() && !m_pFrame->centralWidget()->isEnabled() && !m_pFrame->menuBar()->isEnabled()
+                && Bar(u"Standard"_s)->isEnabled() && pDialog->Pages()->count() == 4
+                && pDialog->Pages()->tabText(2) == u"Tastatur"_s;
+            pDialog->accept();
+        });
+        pCustomize->trigger();
+        QVERIFY(bSeen);
+        QVERIFY(m_pFrame->centralWidget()->isEnabled());
+        QVERIFY(m_pFrame->menuBar()->isEnabled());
+        QVERIFY(!m_pFrame->findChild<CCustomizeDlg*>());
+        // The bars run their commands again.
+        const bool bBanner = m_pFrame->Banner()->isVisible();
+        QVERIFY(Bars()->InsertButton(Bar(u"Standard"_s), 0, ID_VIEW_BANNER));
+        Button(Bar(u"Standard"_s), ID_VIEW_BANNER)->click();
+        QCOMPARE(m_pFrame->Banner()->isVisible(), !bBanner);
+    }
+
     void builtInToolbarResetGivesTheResourceLayout()
     {
         CCustomizeDlg dialog(Bars(), m_pFrame.get());
@@ -269,8 +297,12 @@ private slots:
     void damagedStoredStateLoadsWhatItCan()
     {
         CCommandBarsState state;
-        state.toolbars.append({u"Custom1"_s, u"Alt"_s, false, true,
-                               {{ID_VIEW_TABS, EStyle::ImageAndText, false}, {4711, EStyle::Default, false},
+        state.toolbars.append({u"Custom1"_s,
+                               u"Alt"_s,
+                               false,
+                               true,
+                               {{ID_VIEW_TABS, EStyle::ImageAndText, false},
+                                {4711, EStyle::Default, false},
                                 {ID_GO_UP, EStyle::Default, true}}});
         state.keys.insert(ID_VIEW_TABS, {QKeySequence(u"F12"_s)});
         state.keys.insert(4712, {QKeySequence(u"F11"_s)});
