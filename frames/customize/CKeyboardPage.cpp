@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -84,11 +85,28 @@ CKeyboardPage::CKeyboardPage(CCommandBars* pBars, QWidget* pParent)
             return;
         SetNewKey(key);
     });
+    // The field tells of its key only when the reader stops typing; the page names the command that has
+    // it as soon as it is pressed.
+    m_pNewKey->installEventFilter(this);
     connect(m_pAssign, &QPushButton::clicked, this, &CKeyboardPage::OnAssign);
     connect(m_pRemove, &QPushButton::clicked, this, &CKeyboardPage::OnRemove);
     connect(m_pResetAll, &QPushButton::clicked, this, &CKeyboardPage::OnResetAll);
     connect(m_pBars, &CCommandBars::KeysChanged, this, &CKeyboardPage::FillKeys);
     FillCommands();
+}
+
+bool CKeyboardPage::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pNewKey && pEvent->type() == QEvent::KeyPress) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_pNewKey->keySequence().isEmpty() && m_pNewKey->keySequence() != m_newKey)
+                    SetNewKey(m_pNewKey->keySequence());
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void CKeyboardPage::SelectCategory(int nIndex)
@@ -149,8 +167,9 @@ QStringList CKeyboardPage::CurrentKeys() const
 
 void CKeyboardPage::SetNewKey(const QKeySequence& key)
 {
-    // One combination per key, as the accelerator table has them.
-    m_newKey = key.isEmpty() ? QKeySequence() : QKeySequence(key[0]);
+    // One combination per key, as the accelerator table has them: the field appends what is typed, and
+    // the newest combination is the one meant.
+    m_newKey = key.isEmpty() ? QKeySequence() : QKeySequence(key[key.count() - 1]);
     if (m_pNewKey->keySequence() != m_newKey)
         m_pNewKey->setKeySequence(m_newKey);
     UpdateState();

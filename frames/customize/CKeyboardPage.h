@@ -24,7 +24,7 @@ public:
     void SelectCategory(int nIndex);
     bool SelectCommand(int nId);
     int SelectedCommand() const;
-    // The key as the recording field took it; only its first combination counts.
+    // The key as the recording field took it; only its last combination counts.
     void SetNewKey(const QKeySequence& key);
     QKeySequence NewKey() const { return m_newKey; }
     // "Derzeit zugewiesen an: ..." for the new key, empty when no command has it.
@@ -34,6 +34,9 @@ public:
     bool OnAssign();
     bool OnRemove();
     bool OnResetAll();
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void FillCommands();

@@ -21,6 +21,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QKeySequenceEdit>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -254,6 +257,12 @@ private slots:
             QVERIFY(pPage->CurrentKeys().isEmpty());
             pPage->SetNewKey(QKeySequence(u"F11"_s));
             QVERIFY(pPage->AssignedTo().contains(u"[nicht zugewiesen]"_s));
+            // Typed into the recording field, a key is taken as it comes.
+            auto* pField = pPage->findChild<QKeySequenceEdit*>(u"NewKey"_s);
+            QVERIFY(pField);
+            QTest::keyClick(pField, Qt::Key_F3);
+            QTRY_COMPARE(pPage->NewKey(), QKeySequence(u"F3"_s));
+            QCOMPARE(pPage->AssignedTo(), u"Derzeit zugewiesen an: Suchen"_s);
             // A key that another command has names that command before it is taken from it.
             pPage->SetNewKey(ctrlF);
             QCOMPARE(pPage->AssignedTo(), u"Derzeit zugewiesen an: Suchen..."_s);
@@ -373,9 +382,19 @@ private slots:
             pPage->ShortcutsInTips()->setChecked(true);
             QCOMPARE(Bars()->ToolTip(ID_EDIT_FIND),
                      strFind + u" ("_s + QKeySequence(u"Ctrl+F"_s).toString(QKeySequence::NativeText) + u')');
+            // The button asked for its tip shows that one.
+            QToolButton* pFindButton = Button(pStandard, ID_EDIT_FIND);
+            const QPoint tipAt = pFindButton->rect().center();
+            QHelpEvent tip(QEvent::ToolTip, tipAt, pFindButton->mapToGlobal(tipAt));
+            QApplication::sendEvent(pFindButton, &tip);
+            QCOMPARE(QToolTip::text(), Bars()->ToolTip(ID_EDIT_FIND));
             pPage->ScreenTips()->setChecked(false);
             QVERIFY(!pPage->ShortcutsInTips()->isEnabled());
             QVERIFY(Bars()->ToolTip(ID_EDIT_FIND).isEmpty());
+            pFindButton = Button(pStandard, ID_EDIT_FIND);
+            QHelpEvent noTip(QEvent::ToolTip, tipAt, pFindButton->mapToGlobal(tipAt));
+            QApplication::sendEvent(pFindButton, &noTip);
+            QTRY_VERIFY(!QToolTip::isVisible());
         }
 
         Reopen();
