@@ -54,8 +54,15 @@ CMenuBuilder::CMenuBuilder(CCommandRouter* pRouter, QWidget* pOwner)
 QList<QMenu*> CMenuBuilder::BuildMenuBar(int nMenuId)
 {
     QList<QMenu*> menus;
-    for (const auto& item : CMenuResources::Menu(nMenuId))
-        menus.append(CreateMenu(item.strText, item.items, m_pOwner));
+    for (const auto& item : CMenuResources::Menu(nMenuId)) {
+        QMenu* pMenu = CreateMenu(item.strText, item.items, m_pOwner);
+        m_topLevel.insert(pMenu);
+        connect(pMenu, &QObject::destroyed, this, [this, pMenu] {
+            m_topLevel.remove(pMenu);
+            m_added.remove(pMenu);
+        });
+        menus.append(pMenu);
+    }
     return menus;
 }
 
@@ -179,7 +186,10 @@ void CMenuBuilder::ExpandInPlace(QMenu* pMenu, bool bByKey)
 
 void CMenuBuilder::PrepareMenu(QMenu* pMenu)
 {
-    // Undo the last opening: hidden commands go back to their places, dynamic items go.
+    // Undo the last opening: hidden commands go back to their places, dynamic items and the reader's
+    // additions go.
+    for (QAction* pAdded : m_added.take(pMenu))
+        pMenu->removeAction(pAdded);
     const QList<QAction*> existing = pMenu->actions();
     for (QAction* pAction : existing) {
         const QVariant hidden = pAction->property(HiddenCommand);
@@ -193,6 +203,8 @@ void CMenuBuilder::PrepareMenu(QMenu* pMenu)
 
     bool bHidden = false;
     QAction* pExpand = nullptr;
+    const CCommandBarsState::CMenuChange change =
+        m_topLevel.contains(pMenu) ? m_menuChanges.value(pMenu->objectName()) : CCommandBarsState::CMenuChange();
     const QList<QAction*> actions = pMenu->actions();
     for (QAction* pAction : actions) {
         if (pAction->objectName() == u"ExpandMenu"_s) {
@@ -211,7 +223,8 @@ void CMenuBuilder::PrepareMenu(QMenu* pMenu)
             continue;
         m_pRouter->Update(pAction);
         const int nId = pAction->data().toInt();
-        if (m_bPersonalized && m_rarelyUsed.contains(nId) && !m_used.contains(nId) && !m_bExpanded) {
+        const bool bTakenOut = change.removed.contains(nId);
+        if (bTakenOut || (m_bPersonalized && m_rarelyUsed.contains(nId) && !m_used.contains(nId) && !m_bExpanded)) {
             // Hidden only in this menu: the action is shared with other menus, toolbars and keys, and a
             // hidden action would lose its shortcut.
             auto* pPlaceholder = new QAction(pMenu);
@@ -220,8 +233,20 @@ void CMenuBuilder::PrepareMenu(QMenu* pMenu)
             pPlaceholder->setVisible(false);
             pMenu->insertAction(pAction, pPlaceholder);
             pMenu->removeAction(pAction);
-            bHidden = true;
+            bHidden = bHidden || !bTakenOut;
         }
+    }
+    // The reader's additions come at the end, in front of the chevron.
+    QList<QAction*>& added = m_added[pMenu];
+    for (int nId : change.added) {
+        QAction* pCommand = m_pRouter->Action(nId);
+        if (!pCommand || pMenu->actions().contains(pCommand))
+            continue;
+        if (pCommand->icon().isNull())
+            pCommand->setIcon(CImages::CommandIcon(nId));
+        pMenu->insertAction(pExpand, pCommand);
+        m_pRouter->Update(pCommand);
+        added.append(pCommand);
     }
     if (pExpand)
         pExpand->setVisible(bHidden);

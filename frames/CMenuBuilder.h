@@ -40,6 +40,10 @@ public:
     void SetPersonalized(bool bOn) override { m_bPersonalized = bOn; }
     bool IsPersonalized() const { return m_bPersonalized; }
     void SetExpandOnHover(bool bOn) override { m_bExpandOnHover = bOn; }
+    void SetMenuChanges(const QHash<QString, CCommandBarsState::CMenuChange>& changes) override
+    {
+        m_menuChanges = changes;
+    }
     // How long the mouse rests on the chevron before the menu expands by itself.
     static constexpr int HoverDelay = 600;
     bool IsExpanded() const { return m_bExpanded; }
@@ -68,6 +72,10 @@ private:
     bool m_bExpanded = false;
     bool m_bPersonalized = true;
     bool m_bExpandOnHover = true;
+    QHash<QString, CCommandBarsState::CMenuChange> m_menuChanges;
+    // The top-level menus, which the reader's changes apply to, and what the last preparation added.
+    QSet<QMenu*> m_topLevel;
+    QHash<QMenu*, QList<QAction*>> m_added;
     QTimer m_hoverTimer;
     QPointer<QMenu> m_pHoverMenu;
 };

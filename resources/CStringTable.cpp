@@ -274,9 +274,9 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
         {{35001, 40}, u"Kate&gorien:"_s},
         {{35001, 41}, u"Befe&hle:"_s},
         {{35001, 42},
-         u"Ziehen Sie einen Befehl aus diesem Dialogfeld auf eine Symbolleiste, um ihn dort hinzuzufügen. "
-         u"Solange dieses Dialogfeld geöffnet ist, lassen sich Schaltflächen verschieben oder von der Leiste "
-         u"ziehen, um sie zu entfernen."_s},
+         u"Ziehen Sie einen Befehl aus diesem Dialogfeld auf eine Symbolleiste oder auf einen Menütitel, um "
+         u"ihn dort hinzuzufügen. Solange dieses Dialogfeld geöffnet ist, lassen sich Schaltflächen verschieben "
+         u"oder von der Leiste ziehen, um sie zu entfernen."_s},
         {{35001, 50}, u"Zurücksetzen"_s},
         {{35001, 51}, u"Löschen"_s},
         {{35001, 53}, u"Standard"_s},

@@ -18,6 +18,7 @@ enum ETag : quint16 {
     TagOptions = 4,
     TagLayout = 5,
     TagStatusBar = 6,
+    TagMenu = 7,
 };
 
 // Bits of the options record. Every bit has a fixed place: an unknown bit of a newer version is ignored.
@@ -85,6 +86,12 @@ QByteArray CCommandBarsState::Save() const
     if (!layout.isEmpty())
         AppendRecord(out, TagLayout, [this](QDataStream& record) { record << layout; });
     AppendRecord(out, TagStatusBar, [this](QDataStream& record) { record << bStatusBar; });
+    for (auto it = menus.cbegin(); it != menus.cend(); ++it) {
+        AppendRecord(out, TagMenu, [&it](QDataStream& record) {
+            record << it.key() << QList<qint32>(it->added.cbegin(), it->added.cend())
+                   << QList<qint32>(it->removed.cbegin(), it->removed.cend());
+        });
+    }
     return data;
 }
 
@@ -93,7 +100,9 @@ CCommandBarsState CCommandBarsState::Load(const QByteArray& data, const std::fun
 {
     CCommandBarsState state;
     int nDropped = 0;
-    const auto known = [&bKnownCommand](int nId) { return !bKnownCommand || bKnownCommand(nId); };
+    const auto known = [&bKnownCommand](int nId) {
+        return !bKnownCommand || bKnownCommand(nId);
+    };
 
     QDataStream in(data);
     in.setVersion(StreamVersion);
@@ -221,6 +230,27 @@ CCommandBarsState CCommandBarsState::Load(const QByteArray& data, const std::fun
                 state.bStatusBar = bShown;
             else
                 ++nDropped;
+            break;
+        }
+        case TagMenu: {
+            QString strMenu;
+            QList<qint32> added;
+            QList<qint32> removed;
+            record >> strMenu >> added >> removed;
+            if (!Complete(record) || strMenu.isEmpty()) {
+                ++nDropped;
+                break;
+            }
+            CMenuChange change;
+            for (const auto& [from, to] : {std::pair {&added, &change.added}, std::pair {&removed, &change.removed}}) {
+                for (qint32 nId : std::as_const(*from)) {
+                    if (known(nId) && !to->contains(nId))
+                        to->append(nId);
+                    else
+                        ++nDropped;
+                }
+            }
+            state.menus.insert(strMenu, change);
             break;
         }
         default:

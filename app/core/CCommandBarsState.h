@@ -48,7 +48,17 @@ public:
         friend bool operator==(const COptions&, const COptions&) = default;
     };
 
+    // Commands the reader added to a top-level menu, and menu commands taken out of it, by the menu's
+    // title without its access key ("Ansicht").
+    struct CMenuChange
+    {
+        QList<int> added;
+        QList<int> removed;
+        friend bool operator==(const CMenuChange&, const CMenuChange&) = default;
+    };
+
     QList<CToolbar> toolbars;
+    QHash<QString, CMenuChange> menus;
     // Only the commands whose keys the reader changed; an empty list means "no key".
     QHash<int, QList<QKeySequence>> keys;
     QSet<int> used;

@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -63,6 +64,47 @@ CCommandBars::CCommandBars(QMainWindow* pFrame, CCommandRouter* pRouter, IMenuPe
 QAction* CCommandBars::Action(int nId) const
 {
     return m_pRouter->Action(nId);
+}
+
+QMenuBar* CCommandBars::MenuBar() const
+{
+    return m_pFrame->menuBar();
+}
+
+bool CCommandBars::AddToMenu(const QString& strMenu, int nId)
+{
+    if (strMenu.isEmpty() || !m_pRouter->Action(nId))
+        return false;
+    CCommandBarsState::CMenuChange& change = m_state.menus[strMenu];
+    if (change.removed.removeAll(nId) == 0) {
+        if (change.added.contains(nId))
+            return false;
+        change.added.append(nId);
+    }
+    ApplyMenus();
+    return true;
+}
+
+bool CCommandBars::RemoveFromMenu(const QString& strMenu, int nId)
+{
+    if (strMenu.isEmpty() || !m_pRouter->Action(nId))
+        return false;
+    CCommandBarsState::CMenuChange& change = m_state.menus[strMenu];
+    if (change.added.removeAll(nId) == 0) {
+        if (change.removed.contains(nId))
+            return false;
+        change.removed.append(nId);
+    }
+    if (change.added.isEmpty() && change.removed.isEmpty())
+        m_state.menus.remove(strMenu);
+    ApplyMenus();
+    return true;
+}
+
+void CCommandBars::ApplyMenus()
+{
+    if (m_pMenus)
+        m_pMenus->SetMenuChanges(m_state.menus);
 }
 
 CToolbarState CCommandBars::ResourceToolbar(const QString& strName)
@@ -595,6 +637,7 @@ void CCommandBars::ApplyState(const CCommandBarsState& loaded)
         m_pMenus->SetUsedCommands(m_state.used);
     ApplyKeys();
     ApplyOptions();
+    ApplyMenus();
     emit ToolbarsChanged();
     emit KeysChanged();
 }

@@ -11,6 +11,7 @@ class CCommandRouter;
 class IMenuPersonalization;
 class QAction;
 class QMainWindow;
+class QMenuBar;
 class QMenu;
 class QToolBar;
 
@@ -28,6 +29,7 @@ public:
     CCommandBars(QMainWindow* pFrame, CCommandRouter* pRouter, IMenuPersonalization* pMenus);
 
     QAction* Action(int nId) const;
+    QMenuBar* MenuBar() const;
 
     // The built-in toolbars as their resources make them.
     void CreateBuiltInToolbars();
@@ -72,6 +74,11 @@ public:
     // The button under pos, -1 for none.
     int ButtonAt(const QToolBar* pBar, const QPoint& pos) const;
 
+    // Menus, by their titles without access keys ("Ansicht"); the changes show at the next opening.
+    // False for an unknown command or one the menu already shows, or does not show.
+    bool AddToMenu(const QString& strMenu, int nId);
+    bool RemoveFromMenu(const QString& strMenu, int nId);
+
     // Keys.
     static QList<QKeySequence> DefaultKeys(int nId);
     QList<QKeySequence> Keys(int nId) const;
@@ -104,6 +111,7 @@ private:
     void Rebuild(QToolBar* pBar);
     void ApplyKeys();
     void ApplyOptions();
+    void ApplyMenus();
     void SetKeys(int nId, const QList<QKeySequence>& keys);
     void ApplyState(const CCommandBarsState& state);
 

@@ -10,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -57,8 +56,8 @@ CCustomizeDlg::~CCustomizeDlg() = default;
 int CCustomizeDlg::ExecBesideBars(QMainWindow* pFrame)
 {
     QList<QPointer<QWidget>> disabled;
-    for (QWidget* pWidget : {pFrame->centralWidget(), static_cast<QWidget*>(pFrame->menuBar()),
-                             static_cast<QWidget*>(pFrame->statusBar())}) {
+    // The menu bar stays: it takes commands dropped on its menus, and the editor keeps its menus shut.
+    for (QWidget* pWidget : {pFrame->centralWidget(), static_cast<QWidget*>(pFrame->statusBar())}) {
         if (pWidget && pWidget->isEnabled()) {
             pWidget->setEnabled(false);
             disabled.append(pWidget);

@@ -9,10 +9,13 @@
 #include <QContextMenuEvent>
 #include <QDataStream>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using EStyle = CCommandBarsState::EStyle;
@@ -46,6 +49,11 @@ CToolbarEditor::~CToolbarEditor()
 
 void CToolbarEditor::Attach()
 {
+    if (QMenuBar* pMenuBar = m_pBars->MenuBar(); pMenuBar && !m_pMenuBar) {
+        m_pMenuBar = pMenuBar;
+        pMenuBar->setAcceptDrops(true);
+        pMenuBar->installEventFilter(this);
+    }
     for (QToolBar* pBar : m_pBars->Toolbars()) {
         pBar->setAcceptDrops(true);
         pBar->installEventFilter(this);
@@ -57,6 +65,11 @@ void CToolbarEditor::Attach()
 
 void CToolbarEditor::Detach()
 {
+    if (m_pMenuBar) {
+        m_pMenuBar->setAcceptDrops(false);
+        m_pMenuBar->removeEventFilter(this);
+        m_pMenuBar = nullptr;
+    }
     for (const QPointer<QToolBar>& pBar : std::as_const(m_attached)) {
         if (!pBar)
             continue;
@@ -105,6 +118,65 @@ bool CToolbarEditor::Drop(QToolBar* pBar, const QPoint& pos, const QMimeData* pD
     if (!pFrom || m_pBars->Buttons(pFrom).value(nIndex) != nId)
         return false;
     return m_pBars->MoveButton(pFrom, nIndex, pBar, nTo);
+}
+
+QString CToolbarEditor::MenuAt(const QPoint& pos) const
+{
+    const auto* pMenuBar = qobject_cast<const QMenuBar*>(m_pMenuBar.data());
+    const QAction* pAction = pMenuBar ? pMenuBar->actionAt(pos) : nullptr;
+    return pAction && pAction->menu() ? pAction->menu()->objectName() : QString();
+}
+
+bool CToolbarEditor::DropOnMenuBar(const QPoint& pos, const QMimeData* pData)
+{
+    int nId = 0;
+    int nIndex = -1;
+    QString strBar;
+    const QString strMenu = MenuAt(pos);
+    if (strMenu.isEmpty() || !DecodeMime(pData, nId, strBar, nIndex))
+        return false;
+    if (!strBar.isEmpty()) {
+        QToolBar* pFrom = m_pBars->Toolbar(strBar);
+        if (!pFrom || m_pBars->Buttons(pFrom).value(nIndex) != nId)
+            return false;
+        m_pBars->RemoveButton(pFrom, nIndex);
+    }
+    m_pBars->AddToMenu(strMenu, nId);
+    return true;
+}
+
+bool CToolbarEditor::OnMenuBarEvent(QEvent* pEvent)
+{
+    switch (pEvent->type()) {
+    // While customizing, the menus stay shut; the bar only takes commands.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
+        if (!pDrag->mimeData()->hasFormat(QString::fromLatin1(MimeType)))
+            return false;
+        if (MenuAt(pDrag->position().toPoint()).isEmpty() && pEvent->type() == QEvent::DragMove) {
+            pDrag->ignore();
+            return true;
+        }
+        pDrag->setDropAction(Qt::CopyAction);
+        pDrag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* pDrop = static_cast<QDropEvent*>(pEvent);
+        if (DropOnMenuBar(pDrop->position().toPoint(), pDrop->mimeData())) {
+            pDrop->setDropAction(Qt::CopyAction);
+            pDrop->accept();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 QMenu* CToolbarEditor::ButtonMenu(QToolBar* pBar, int nIndex)
@@ -161,6 +233,8 @@ bool CToolbarEditor::eventFilter(QObject* pWatched, QEvent* pEvent)
         return OnButtonEvent(pButton, pEvent);
     if (auto* pBar = qobject_cast<QToolBar*>(pWatched))
         return OnBarEvent(pBar, pEvent);
+    if (pWatched == m_pMenuBar)
+        return OnMenuBarEvent(pEvent);
     return false;
 }
 
@@ -258,6 +332,14 @@ void CToolbarEditor::EndDrag(QToolBar* pFrom, int nIndex, const QPoint& globalPo
     for (QWidget* pWidget = QApplication::widgetAt(globalPos); pWidget && !pTarget; pWidget = pWidget->parentWidget()) {
         if (auto* pBar = qobject_cast<QToolBar*>(pWidget); pBar && bars.contains(pBar))
             pTarget = pBar;
+    }
+    if (!pTarget && m_pMenuBar && m_pMenuBar->rect().contains(m_pMenuBar->mapFromGlobal(globalPos))) {
+        const QPoint pos = m_pMenuBar->mapFromGlobal(globalPos);
+        std::unique_ptr<QMimeData> pData(CommandMime(nId, pFrom->objectName(), nIndex));
+        QMetaObject::invokeMethod(
+            this, [this, pos, pData = std::shared_ptr<QMimeData>(pData.release())] { DropOnMenuBar(pos, pData.get()); },
+            Qt::QueuedConnection);
+        return;
     }
     // After the event: the bars' rebuild replaces the button that still handles it. Let go over a bar,
     // the button moves there; anywhere else, it leaves its bar.

@@ -32,6 +32,9 @@ public:
 
     // What a drop of the data at pos (bar coordinates) does: adds the command or moves the button there.
     bool Drop(QToolBar* pBar, const QPoint& pos, const QMimeData* pData);
+    // A drop on the menu bar at pos (its coordinates) adds the command to the menu under it; a button
+    // dragged there leaves its bar.
+    bool DropOnMenuBar(const QPoint& pos, const QMimeData* pData);
     // The context menu of button nIndex (the caller owns it).
     QMenu* ButtonMenu(QToolBar* pBar, int nIndex);
 
@@ -43,11 +46,15 @@ private:
     void Detach();
     bool OnButtonEvent(QToolButton* pButton, QEvent* pEvent);
     bool OnBarEvent(QToolBar* pBar, QEvent* pEvent);
+    bool OnMenuBarEvent(QEvent* pEvent);
+    // The title, without access key, of the menu at pos of the menu bar; empty for none.
+    QString MenuAt(const QPoint& pos) const;
     // A button let go at globalPos after it was dragged.
     void EndDrag(QToolBar* pFrom, int nIndex, const QPoint& globalPos);
 
     CCommandBars* m_pBars;
     QList<QPointer<QToolBar>> m_attached;
+    QPointer<QWidget> m_pMenuBar;
     QPoint m_pressPos;
     QPointer<QToolButton> m_pPressed;
     bool m_bDragging = false;

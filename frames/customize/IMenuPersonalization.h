@@ -1,9 +1,14 @@
 #pragma once
 
-#include <QSet>
+#include "app/core/CCommandBarsState.h"
 
-// The personalized menus as the command bars see them: their usage data, kept with the bars' state,
-// and the two options of the customize dialog that change how they behave.
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+// The menus as the command bars see them: the personalized menus' usage data, kept with the bars'
+// state, the two options of the customize dialog that change how they behave, and the commands the
+// reader added to the menus or took out of them.
 class IMenuPersonalization
 {
 public:
@@ -14,4 +19,7 @@ public:
     virtual void SetPersonalized(bool bOn) = 0;
     // On: resting the mouse on the chevron expands the menu after a short while.
     virtual void SetExpandOnHover(bool bOn) = 0;
+    // The reader's changes to the top-level menus, by title without its access key; they show from the
+    // next opening of a menu.
+    virtual void SetMenuChanges(const QHash<QString, CCommandBarsState::CMenuChange>& changes) = 0;
 };

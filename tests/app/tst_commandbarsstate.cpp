@@ -30,6 +30,7 @@ CCommandBarsState Sample()
     state.options.bRecentFirst = false;
     state.options.bLargeIcons = true;
     state.options.bShortcutsInTips = true;
+    state.menus.insert(u"Ansicht"_s, {{150, 151}, {103}});
     state.layout = QByteArray("\x00\x01layout", 8);
     state.bStatusBar = false;
     return state;
@@ -39,6 +40,7 @@ void CompareStates(const CCommandBarsState& actual, const CCommandBarsState& exp
 {
     QCOMPARE(actual.toolbars, expected.toolbars);
     QCOMPARE(actual.keys, expected.keys);
+    QCOMPARE(actual.menus, expected.menus);
     QCOMPARE(actual.used, expected.used);
     QVERIFY(actual.options == expected.options);
     QCOMPARE(actual.layout, expected.layout);
@@ -92,13 +94,15 @@ private slots:
             for (auto it = cut.keys.cbegin(); it != cut.keys.cend(); ++it)
                 QCOMPARE(it.value(), state.keys.value(it.key()));
             QVERIFY(cut.used.isEmpty() || cut.used == state.used);
+            QVERIFY(cut.menus.isEmpty() || cut.menus == state.menus);
         }
-        // Cut just before the status bar's record: everything else is there.
+        // Cut inside the last record, the menu's: everything in front of it is there.
         const CCommandBarsState almost = CCommandBarsState::Load(data.left(data.size() - 1), Known);
         QCOMPARE(almost.toolbars, state.toolbars);
         QCOMPARE(almost.keys, state.keys);
         QVERIFY(almost.options == state.options);
-        QCOMPARE(almost.bStatusBar, true);
+        QCOMPARE(almost.bStatusBar, state.bStatusBar);
+        QVERIFY(almost.menus.isEmpty());
     }
 
     // Damage inside one record costs that record only; the records behind it still count.
@@ -117,6 +121,8 @@ private slots:
             << Record(2, [](QDataStream& out) { out << qint32(105) << QStringList {u"F9"_s} << qint32(1); }) << 1;
         QTest::newRow("key that is no key")
             << Record(2, [](QDataStream& out) { out << qint32(106) << QStringList {u"Ctrl+Nonsense+Q"_s}; }) << 1;
+        QTest::newRow("menu change without a menu")
+            << Record(7, [](QDataStream& out) { out << QString() << QList<qint32> {101} << QList<qint32>(); }) << 1;
         QTest::newRow("options of the wrong size") << Record(4, [](QDataStream& out) { out << quint8(0); }) << 1;
     }
     void damagedRecordsAreSkippedOneByOne()
@@ -144,10 +150,12 @@ private slots:
         state.keys.insert(998, {QKeySequence(u"F8"_s)});
         state.keys.insert(103, {QKeySequence(u"F9"_s)});
         state.used = {104, 997};
+        state.menus.insert(u"Datei"_s, {{105, 996}, {995, 106}});
         int nDropped = 0;
         const CCommandBarsState loaded = CCommandBarsState::Load(state.Save(), Known, &nDropped);
-        // The button, the key and the usage entry of the commands that are gone.
-        QCOMPARE(nDropped, 3);
+        // The button, the key, the usage entry and the two menu entries of the commands that are gone.
+        QCOMPARE(nDropped, 5);
+        QCOMPARE(loaded.menus.value(u"Datei"_s), (CCommandBarsState::CMenuChange {{105}, {106}}));
         QCOMPARE(loaded.toolbars.size(), 1);
         QCOMPARE(loaded.toolbars.first().buttons,
                  (QList<CCommandBarsState::CButton> {{101, EStyle::Default, false}, {102, EStyle::TextOnly, false}}));

@@ -211,15 +211,13 @@ private slots:
             auto* pDialog = m_pFrame->findChild<CCustomizeDlg*>(u"CustomizeDlg"_s);
             if (!pDialog)
                 return;
-            bSeen = pDialog->isVisible() && !m_pFrame->centralWidget()->isEnabled() && !m_pFrame->menuBar()->isEnabled()
-                && Bar(u"Standard"_s)->isEnabled() && pDialog->Pages()->count() == 4
-                && pDialog->Pages()->tabText(2) == u"Tastatur"_s;
+            bSeen = pDialog->isVisible() && !m_pFrame->centralWidget()->isEnabled() && Bar(u"Standard"_s)->isEnabled()
+                && pDialog->Pages()->count() == 4 && pDialog->Pages()->tabText(2) == u"Tastatur"_s;
             pDialog->accept();
         });
         pCustomize->trigger();
         QVERIFY(bSeen);
         QVERIFY(m_pFrame->centralWidget()->isEnabled());
-        QVERIFY(m_pFrame->menuBar()->isEnabled());
         QVERIFY(!m_pFrame->findChild<CCustomizeDlg*>());
         // The bars run their commands again.
         const bool bBanner = m_pFrame->Banner()->isVisible();
@@ -299,6 +297,69 @@ private slots:
         QVERIFY(pBanner->shortcuts().isEmpty());
         QVERIFY(m_pFrame->Router()->Action(ID_EDIT_FIND)->shortcuts().contains(ctrlF));
         QVERIFY(Bars()->State().keys.isEmpty());
+    }
+
+    // A command dropped on a menu's title joins that menu, in both menu bars, after a new window too;
+    // a menu command taken out is gone from it; reset brings the menus back.
+    void commandsAddedToMenusAndTakenOut()
+    {
+        const auto menu = [this](const QString& strTitle) -> QMenu* {
+            for (QAction* pAction : m_pFrame->menuBar()->actions()) {
+                if (pAction->menu() && pAction->menu()->title() == strTitle) {
+                    m_pFrame->Menus()->PrepareMenu(pAction->menu());
+                    return pAction->menu();
+                }
+            }
+            return nullptr;
+        };
+        const auto shows = [](QMenu* pMenu, int nId) {
+            for (QAction* pAction : pMenu->actions()) {
+                if (pAction->isVisible() && pAction->data().toInt() == nId && !pAction->isSeparator())
+                    return true;
+            }
+            return false;
+        };
+        {
+            CCustomizeDlg dialog(Bars(), m_pFrame.get());
+            QMenuBar* pMenuBar = m_pFrame->menuBar();
+            QAction* pTools = nullptr;
+            for (QAction* pAction : pMenuBar->actions()) {
+                if (pAction->menu() && pAction->menu()->title() == u"E&xtras"_s)
+                    pTools = pAction;
+            }
+            QVERIFY(pTools);
+            std::unique_ptr<QMimeData> pPrint(CToolbarEditor::CommandMime(ID_DB_PRINT));
+            QVERIFY(dialog.Editor()->DropOnMenuBar(pMenuBar->actionGeometry(pTools).center(), pPrint.get()));
+            // Beside the titles nothing takes it.
+            QVERIFY(!dialog.Editor()->DropOnMenuBar(QPoint(pMenuBar->width() - 2, 2), pPrint.get()));
+            QVERIFY(shows(menu(u"E&xtras"_s), ID_DB_PRINT));
+            // A toolbar button dropped there leaves its bar.
+            QToolBar* pStandard = Bar(u"Standard"_s);
+            const int nFind = int(Bars()->Buttons(pStandard).indexOf(ID_EDIT_FIND));
+            std::unique_ptr<QMimeData> pFind(CToolbarEditor::CommandMime(ID_EDIT_FIND, pStandard->objectName(), nFind));
+            QVERIFY(dialog.Editor()->DropOnMenuBar(pMenuBar->actionGeometry(pTools).center(), pFind.get()));
+            QVERIFY(!Shown(pStandard).contains(ID_EDIT_FIND));
+            QVERIFY(shows(menu(u"E&xtras"_s), ID_EDIT_FIND));
+            QVERIFY(Bars()->RemoveFromMenu(u"Extras"_s, ID_TOOLS_OPTIONS));
+            QVERIFY(!Bars()->RemoveFromMenu(u"Extras"_s, ID_TOOLS_OPTIONS));
+            QVERIFY(!shows(menu(u"E&xtras"_s), ID_TOOLS_OPTIONS));
+            // The command itself is untouched: it still runs from its key and other places.
+            QVERIFY(m_pFrame->Router()->Action(ID_TOOLS_OPTIONS)->isEnabled());
+        }
+        Reopen();
+        QMenu* pTools = menu(u"E&xtras"_s);
+        QVERIFY(shows(pTools, ID_DB_PRINT));
+        QVERIFY(shows(pTools, ID_EDIT_FIND));
+        QVERIFY(!shows(pTools, ID_TOOLS_OPTIONS));
+        QVERIFY(shows(pTools, ID_CUSTOMIZE));
+        // Taking out an added command undoes the addition.
+        QVERIFY(Bars()->RemoveFromMenu(u"Extras"_s, ID_EDIT_FIND));
+        QVERIFY(!shows(menu(u"E&xtras"_s), ID_EDIT_FIND));
+        Bars()->ResetAll();
+        pTools = menu(u"E&xtras"_s);
+        QVERIFY(!shows(pTools, ID_DB_PRINT));
+        QVERIFY(shows(pTools, ID_TOOLS_OPTIONS));
+        QVERIFY(Bars()->State().menus.isEmpty());
     }
 
     // A stored state with damage loads what it can: here a bar with a command that is gone and a
