@@ -58,7 +58,7 @@ QByteArray CCommandBarsState::Save() const
         AppendRecord(out, TagToolbar, [&bar](QDataStream& record) {
             record << bar.strName << bar.strTitle << bar.bBuiltIn << bar.bVisible << quint32(bar.buttons.size());
             for (const CButton& button : bar.buttons)
-                record << qint32(button.nId) << quint8(button.style) << button.bBeginGroup;
+                record << qint32(button.nId) << quint8(button.style) << button.bBeginGroup << button.strCaption;
         });
     }
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
@@ -142,7 +142,8 @@ CCommandBarsState CCommandBarsState::Load(const QByteArray& data, const std::fun
                 qint32 nId = 0;
                 quint8 nStyle = 0;
                 bool bGroup = false;
-                record >> nId >> nStyle >> bGroup;
+                QString strCaption;
+                record >> nId >> nStyle >> bGroup >> strCaption;
                 if (record.status() != QDataStream::Ok)
                     break;
                 if (!known(nId)) {
@@ -150,7 +151,7 @@ CCommandBarsState CCommandBarsState::Load(const QByteArray& data, const std::fun
                     continue;
                 }
                 const EStyle style = nStyle <= quint8(EStyle::ImageAndText) ? EStyle(nStyle) : EStyle::Default;
-                bar.buttons.append(CButton {nId, style, bGroup});
+                bar.buttons.append(CButton {nId, style, bGroup, strCaption});
             }
             const bool bNamed = !bar.strName.isEmpty()
                 && std::none_of(state.toolbars.cbegin(), state.toolbars.cend(),

@@ -24,6 +24,8 @@ public:
         EStyle style = EStyle::Default;
         // A separator in front of the button.
         bool bBeginGroup = false;
+        // The reader's name for the button; empty for the command's own text.
+        QString strCaption;
         friend bool operator==(const CButton&, const CButton&) = default;
     };
 

@@ -27,6 +27,8 @@ namespace {
 // Bumped when the docking places of an older program version no longer fit.
 constexpr int LayoutVersion = 2;
 constexpr int SmallIcons = 16;
+// Marks the stand-in of a command on a button the reader named.
+const char* const CaptionProxy = "captionProxy";
 constexpr int LargeIcons = 32;
 
 struct CBuiltIn
@@ -124,7 +126,7 @@ CToolbarState CCommandBars::ResourceToolbar(const QString& strName)
             }
             // "Öffnen" shows its caption beside its picture.
             const auto style = nId == CommandId::ID_DB_OPEN ? EStyle::ImageAndText : EStyle::Default;
-            bar.buttons.append(CButton {nId, style, bGroup});
+            bar.buttons.append(CButton {nId, style, bGroup, {}});
             bGroup = false;
         }
     }
@@ -167,7 +169,7 @@ void CCommandBars::Rebuild(QToolBar* pBar)
     // Separators belong to the bar; the commands' actions are the router's and stay.
     for (QAction* pAction : pBar->actions()) {
         pBar->removeAction(pAction);
-        if (pAction->isSeparator() && pAction->parent() == pBar)
+        if ((pAction->isSeparator() || pAction->property(CaptionProxy).toBool()) && pAction->parent() == pBar)
             delete pAction;
     }
     pBar->setWindowTitle(pState->strTitle);
@@ -181,6 +183,31 @@ void CCommandBars::Rebuild(QToolBar* pBar)
             pBar->addSeparator();
         if (pAction->icon().isNull())
             pAction->setIcon(CImages::CommandIcon(button.nId));
+        if (!button.strCaption.isEmpty()) {
+            // A stand-in with the reader's name that follows the command's state and runs it; the
+            // command's own action keeps its text for the menus and keys.
+            auto* pProxy = new QAction(pBar);
+            pProxy->setObjectName(pAction->objectName());
+            pProxy->setData(button.nId);
+            pProxy->setProperty(CaptionProxy, true);
+            const QString strCaption = button.strCaption;
+            const auto follow = [pProxy, pAction, strCaption] {
+                pProxy->setText(strCaption);
+                pProxy->setIcon(pAction->icon());
+                pProxy->setToolTip(QString(strCaption).remove(u'&'));
+                pProxy->setStatusTip(pAction->statusTip());
+                pProxy->setEnabled(pAction->isEnabled());
+                pProxy->setCheckable(pAction->isCheckable());
+                pProxy->setChecked(pAction->isChecked());
+            };
+            follow();
+            connect(pAction, &QAction::changed, pProxy, follow);
+            connect(pProxy, &QAction::triggered, pAction, [pAction] {
+                // The command's own action runs the command; a checked state comes back from the router.
+                pAction->trigger();
+            });
+            pAction = pProxy;
+        }
         pBar->addAction(pAction);
         auto* pButton = qobject_cast<QToolButton*>(pBar->widgetForAction(pAction));
         if (!pButton)
@@ -317,7 +344,7 @@ bool CCommandBars::InsertButton(QToolBar* pBar, int nIndex, int nId)
         return false;
     if (nIndex < 0 || nIndex > pState->buttons.size())
         nIndex = int(pState->buttons.size());
-    pState->buttons.insert(nIndex, CButton {nId, EStyle::Default, false});
+    pState->buttons.insert(nIndex, CButton {nId, EStyle::Default, false, {}});
     Rebuild(pBar);
     emit ToolbarsChanged();
     return true;
@@ -376,13 +403,24 @@ bool CCommandBars::SetBeginGroup(QToolBar* pBar, int nIndex, bool bBegin)
     return true;
 }
 
+bool CCommandBars::SetButtonCaption(QToolBar* pBar, int nIndex, const QString& strCaption)
+{
+    CToolbarState* pState = StateOf(pBar);
+    if (!pState || nIndex < 0 || nIndex >= pState->buttons.size())
+        return false;
+    pState->buttons[nIndex].strCaption = strCaption.trimmed();
+    Rebuild(pBar);
+    emit ToolbarsChanged();
+    return true;
+}
+
 bool CCommandBars::ResetButton(QToolBar* pBar, int nIndex)
 {
     CToolbarState* pState = StateOf(pBar);
     if (!pState || nIndex < 0 || nIndex >= pState->buttons.size())
         return false;
     CButton& button = pState->buttons[nIndex];
-    CButton original {button.nId, EStyle::Default, button.bBeginGroup};
+    CButton original {button.nId, EStyle::Default, button.bBeginGroup, {}};
     if (pState->bBuiltIn) {
         for (const CButton& resource : ResourceToolbar(pState->strName).buttons) {
             if (resource.nId == button.nId)
@@ -395,11 +433,24 @@ bool CCommandBars::ResetButton(QToolBar* pBar, int nIndex)
     return true;
 }
 
+QWidget* CCommandBars::ButtonWidget(const QToolBar* pBar, int nIndex) const
+{
+    // The bar holds one action per button, the command's or its stand-in, and separators between.
+    int nButton = 0;
+    for (QAction* pAction : pBar->actions()) {
+        if (pAction->isSeparator())
+            continue;
+        if (nButton++ == nIndex)
+            return pBar->widgetForAction(pAction);
+    }
+    return nullptr;
+}
+
 int CCommandBars::ButtonAt(const QToolBar* pBar, const QPoint& pos) const
 {
-    const QList<int> ids = Buttons(pBar);
-    for (int i = 0; i < ids.size(); ++i) {
-        const QWidget* pButton = pBar->widgetForAction(m_pRouter->Action(ids.at(i)));
+    const int nCount = int(Buttons(pBar).size());
+    for (int i = 0; i < nCount; ++i) {
+        const QWidget* pButton = ButtonWidget(pBar, i);
         if (pButton && pButton->geometry().contains(pos))
             return i;
     }
@@ -412,7 +463,7 @@ int CCommandBars::DropIndex(const QToolBar* pBar, const QPoint& pos) const
     const bool bVertical = pBar->orientation() == Qt::Vertical;
     const QList<int> ids = Buttons(pBar);
     for (int i = 0; i < ids.size(); ++i) {
-        const QWidget* pButton = pBar->widgetForAction(m_pRouter->Action(ids.at(i)));
+        const QWidget* pButton = ButtonWidget(pBar, i);
         if (!pButton)
             continue;
         const QPoint center = pButton->geometry().center();

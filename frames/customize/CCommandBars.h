@@ -67,6 +67,10 @@ public:
     bool MoveButton(QToolBar* pFrom, int nFromIndex, QToolBar* pTo, int nToIndex);
     bool SetButtonStyle(QToolBar* pBar, int nIndex, EStyle style);
     bool SetBeginGroup(QToolBar* pBar, int nIndex, bool bBegin);
+    // An empty name gives the button the command's own text again.
+    bool SetButtonCaption(QToolBar* pBar, int nIndex, const QString& strCaption);
+    // The widget of button nIndex; null for none.
+    QWidget* ButtonWidget(const QToolBar* pBar, int nIndex) const;
     // The button as its resource has it (style, group), or plain when the resource does not have it.
     bool ResetButton(QToolBar* pBar, int nIndex);
     // The position a drop at pos (in the bar's coordinates) would insert at.

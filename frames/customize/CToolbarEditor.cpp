@@ -1,5 +1,6 @@
 #include "frames/customize/CToolbarEditor.h"
 
+#include "frames/base/CTextPrompt.h"
 #include "frames/customize/CCommandBars.h"
 #include "frames/customize/CCustomizeDlg.h"
 #include "resources/CStringTable.h"
@@ -207,6 +208,13 @@ QMenu* CToolbarEditor::ButtonMenu(QToolBar* pBar, int nIndex)
                     m_pBars->RemoveButton(p, nIndex);
             },
             Qt::QueuedConnection);
+    });
+    add(52, u"Name"_s, [this, nIndex, button](QToolBar* p) {
+        QString strCaption = button.strCaption.isEmpty() && m_pBars->Action(button.nId)
+            ? m_pBars->Action(button.nId)->text()
+            : button.strCaption;
+        if (CTextPrompt::AskText(p, Text(57), Text(58), strCaption))
+            m_pBars->SetButtonCaption(p, nIndex, strCaption);
     });
     pMenu->addSeparator();
     const std::pair<int, EStyle> styles[] = {{53, EStyle::Default}, {54, EStyle::TextOnly}, {55, EStyle::ImageAndText}};

@@ -21,9 +21,12 @@ bool Known(int nId)
 CCommandBarsState Sample()
 {
     CCommandBarsState state;
-    state.toolbars.append(
-        {u"Standard"_s, u"Standard"_s, true, true, {{101, EStyle::Default, false}, {102, EStyle::TextOnly, true}}});
-    state.toolbars.append({u"Custom1"_s, u"Meine Leiste"_s, false, false, {{150, EStyle::ImageAndText, false}}});
+    state.toolbars.append({u"Standard"_s,
+                           u"Standard"_s,
+                           true,
+                           true,
+                           {{101, EStyle::Default, false, {}}, {102, EStyle::TextOnly, true, u"Mein Name"_s}}});
+    state.toolbars.append({u"Custom1"_s, u"Meine Leiste"_s, false, false, {{150, EStyle::ImageAndText, false, {}}}});
     state.keys.insert(101, {QKeySequence(u"Ctrl+Shift+K"_s), QKeySequence(u"F7"_s)});
     state.keys.insert(102, {});
     state.used = {103, 104};
@@ -141,12 +144,13 @@ private slots:
     void unknownCommandsAreDropped()
     {
         CCommandBarsState state;
-        state.toolbars.append(
-            {u"Custom1"_s,
-             u"Leiste"_s,
-             false,
-             true,
-             {{101, EStyle::Default, false}, {999, EStyle::Default, true}, {102, EStyle::TextOnly, false}}});
+        state.toolbars.append({u"Custom1"_s,
+                               u"Leiste"_s,
+                               false,
+                               true,
+                               {{101, EStyle::Default, false, {}},
+                                {999, EStyle::Default, true, {}},
+                                {102, EStyle::TextOnly, false, {}}}});
         state.keys.insert(998, {QKeySequence(u"F8"_s)});
         state.keys.insert(103, {QKeySequence(u"F9"_s)});
         state.used = {104, 997};
@@ -158,7 +162,8 @@ private slots:
         QCOMPARE(loaded.menus.value(u"Datei"_s), (CCommandBarsState::CMenuChange {{105}, {106}}));
         QCOMPARE(loaded.toolbars.size(), 1);
         QCOMPARE(loaded.toolbars.first().buttons,
-                 (QList<CCommandBarsState::CButton> {{101, EStyle::Default, false}, {102, EStyle::TextOnly, false}}));
+                 (QList<CCommandBarsState::CButton> {{101, EStyle::Default, false, {}},
+                                                     {102, EStyle::TextOnly, false, {}}}));
         QCOMPARE(loaded.keys.keys(), QList<int> {103});
         QCOMPARE(loaded.used, QSet<int> {104});
     }

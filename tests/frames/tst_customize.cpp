@@ -156,6 +156,13 @@ private slots:
             QVERIFY(!Bar(u"Ansicht"_s)->isVisible());
             QToolBar* pStandard = Bar(u"Standard"_s);
             QVERIFY(Bars()->RemoveButton(pStandard, int(Bars()->Buttons(pStandard).size()) - 1));
+
+            // The banner's button named through its context menu, shown with its name.
+            prompts.answers = {u"Bild links"_s};
+            std::unique_ptr<QMenu> pMenu(dialog.Editor()->ButtonMenu(pBar, 1));
+            pMenu->findChild<QAction*>(u"Name"_s)->trigger();
+            QCOMPARE(prompts.proposals.last(), u"&Banner"_s);
+            QVERIFY(Bars()->SetButtonStyle(pBar, 1, EStyle::TextOnly));
         }
 
         Reopen();
@@ -168,10 +175,17 @@ private slots:
         QList<int> standard = ResourceButtons(128);
         standard.removeLast();
         QCOMPARE(Shown(Bar(u"Standard"_s)), standard);
-        // The button runs its command as before.
+        // The named button shows its name and runs its command as before; the command keeps its text.
+        auto* pNamed = qobject_cast<QToolButton*>(Bars()->ButtonWidget(pBar, 1));
+        QVERIFY(pNamed);
+        QCOMPARE(pNamed->text(), u"Bild links"_s);
+        QCOMPARE(pNamed->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        QCOMPARE(m_pFrame->Router()->Action(ID_VIEW_BANNER)->text(), u"&Banner"_s);
         const bool bBanner = m_pFrame->Banner()->isVisible();
-        Button(pBar, ID_VIEW_BANNER)->click();
+        pNamed->click();
         QCOMPARE(m_pFrame->Banner()->isVisible(), !bBanner);
+        // It follows the command's check mark.
+        QCOMPARE(pNamed->isChecked(), m_pFrame->Banner()->isVisible());
 
         // Deleting asks first; "no" keeps the bar.
         {
@@ -371,9 +385,9 @@ private slots:
                                u"Alt"_s,
                                false,
                                true,
-                               {{ID_VIEW_TABS, EStyle::ImageAndText, false},
-                                {4711, EStyle::Default, false},
-                                {ID_GO_UP, EStyle::Default, true}}});
+                               {{ID_VIEW_TABS, EStyle::ImageAndText, false, {}},
+                                {4711, EStyle::Default, false, {}},
+                                {ID_GO_UP, EStyle::Default, true, {}}}});
         state.keys.insert(ID_VIEW_TABS, {QKeySequence(u"F12"_s)});
         state.keys.insert(4712, {QKeySequence(u"F11"_s)});
         QByteArray data = state.Save();
