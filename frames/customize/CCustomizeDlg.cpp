@@ -8,6 +8,7 @@
 #include "resources/CStringTable.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QPointer>
@@ -53,6 +54,17 @@ CCustomizeDlg::CCustomizeDlg(CCommandBars* pBars, QWidget* pParent)
 
 CCustomizeDlg::~CCustomizeDlg() = default;
 
+bool CCustomizeDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pBesideFrame && pEvent->type() == QEvent::Close) {
+        pEvent->ignore();
+        raise();
+        activateWindow();
+        return true;
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
 int CCustomizeDlg::ExecBesideBars(QMainWindow* pFrame)
 {
     QList<QPointer<QWidget>> disabled;
@@ -63,11 +75,16 @@ int CCustomizeDlg::ExecBesideBars(QMainWindow* pFrame)
             disabled.append(pWidget);
         }
     }
+    // The window stays open as long as the sheet is: the sheet lives inside one of its commands.
+    m_pBesideFrame = pFrame;
+    pFrame->installEventFilter(this);
     setWindowModality(Qt::NonModal);
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
     loop.exec(QEventLoop::DialogExec);
+    pFrame->removeEventFilter(this);
+    m_pBesideFrame = nullptr;
     for (const QPointer<QWidget>& pWidget : std::as_const(disabled)) {
         if (pWidget)
             pWidget->setEnabled(true);

@@ -36,7 +36,11 @@ public:
     CCustomizeOptionsPage* OptionsPage() const { return m_pOptions; }
     CToolbarEditor* Editor() const { return m_pEditor; }
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
+    QMainWindow* m_pBesideFrame = nullptr;
     QTabWidget* m_pPages;
     CToolbarsPage* m_pToolbars;
     CCommandsPage* m_pCommands;

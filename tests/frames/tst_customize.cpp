@@ -227,6 +227,8 @@ private slots:
                 return;
             bSeen = pDialog->isVisible() && !m_pFrame->centralWidget()->isEnabled() && Bar(u"Standard"_s)->isEnabled()
                 && pDialog->Pages()->count() == 4 && pDialog->Pages()->tabText(2) == u"Tastatur"_s;
+            // The window does not close under the open sheet.
+            bSeen = bSeen && !m_pFrame->close() && m_pFrame->isVisible();
             pDialog->accept();
         });
         pCustomize->trigger();
