@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDataStream>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -54,6 +55,13 @@ void CToolbarEditor::Attach()
         m_pMenuBar = pMenuBar;
         pMenuBar->setAcceptDrops(true);
         pMenuBar->installEventFilter(this);
+        // The menus of the bar as it is; the window keeps its menu bar while the sheet is open.
+        for (QAction* pTitle : pMenuBar->actions()) {
+            if (QMenu* pMenu = pTitle->menu()) {
+                pMenu->installEventFilter(this);
+                m_menus.append(pMenu);
+            }
+        }
     }
     for (QToolBar* pBar : m_pBars->Toolbars()) {
         pBar->setAcceptDrops(true);
@@ -66,6 +74,11 @@ void CToolbarEditor::Attach()
 
 void CToolbarEditor::Detach()
 {
+    for (const QPointer<QMenu>& pMenu : std::as_const(m_menus)) {
+        if (pMenu)
+            pMenu->removeEventFilter(this);
+    }
+    m_menus.clear();
     if (m_pMenuBar) {
         m_pMenuBar->setAcceptDrops(false);
         m_pMenuBar->removeEventFilter(this);
@@ -149,11 +162,6 @@ bool CToolbarEditor::DropOnMenuBar(const QPoint& pos, const QMimeData* pData)
 bool CToolbarEditor::OnMenuBarEvent(QEvent* pEvent)
 {
     switch (pEvent->type()) {
-    // While customizing, the menus stay shut; the bar only takes commands.
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-        return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
@@ -172,6 +180,48 @@ bool CToolbarEditor::OnMenuBarEvent(QEvent* pEvent)
         if (DropOnMenuBar(pDrop->position().toPoint(), pDrop->mimeData())) {
             pDrop->setDropAction(Qt::CopyAction);
             pDrop->accept();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QMenu* CToolbarEditor::MenuEntryMenu(QMenu* pMenu, QAction* pEntry)
+{
+    const int nId = pEntry ? pEntry->data().toInt() : 0;
+    if (!pMenu || !m_menus.contains(pMenu) || nId == 0 || pEntry->isSeparator() || pEntry->menu()
+        || !m_pBars->Action(nId) || m_pBars->Action(nId) != pEntry)
+        return nullptr;
+    auto* pContext = new QMenu;
+    pContext->setObjectName(u"MenuEntryMenu"_s);
+    QAction* pDelete = pContext->addAction(Text(51));
+    pDelete->setObjectName(u"Delete"_s);
+    connect(pDelete, &QAction::triggered, this,
+            [this, strMenu = pMenu->objectName(), nId, pTarget = QPointer<QMenu>(pMenu)] {
+                m_pBars->RemoveFromMenu(strMenu, nId);
+                if (pTarget)
+                    pTarget->close();
+            });
+    return pContext;
+}
+
+bool CToolbarEditor::OnMenuEvent(QMenu* pMenu, QEvent* pEvent)
+{
+    // While customizing, a menu shows its commands but runs none; its entries have a context menu.
+    switch (pEvent->type()) {
+    case QEvent::MouseButtonRelease:
+        return static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton;
+    case QEvent::KeyPress: {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        return nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Space;
+    }
+    case QEvent::ContextMenu: {
+        const auto* pContext = static_cast<QContextMenuEvent*>(pEvent);
+        if (QMenu* pEntryMenu = MenuEntryMenu(pMenu, pMenu->actionAt(pContext->pos()))) {
+            pEntryMenu->exec(pContext->globalPos());
+            delete pEntryMenu;
         }
         return true;
     }
@@ -243,6 +293,8 @@ bool CToolbarEditor::eventFilter(QObject* pWatched, QEvent* pEvent)
         return OnBarEvent(pBar, pEvent);
     if (pWatched == m_pMenuBar)
         return OnMenuBarEvent(pEvent);
+    if (auto* pMenu = qobject_cast<QMenu*>(pWatched))
+        return OnMenuEvent(pMenu, pEvent);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class CCommandBars;
+class QAction;
 class QMenu;
 class QMimeData;
 class QToolBar;
@@ -35,6 +36,9 @@ public:
     // A drop on the menu bar at pos (its coordinates) adds the command to the menu under it; a button
     // dragged there leaves its bar.
     bool DropOnMenuBar(const QPoint& pos, const QMimeData* pData);
+    // The context menu of a command in the open menu pMenu (the caller owns it); null for anything that
+    // is no command of a top-level menu.
+    QMenu* MenuEntryMenu(QMenu* pMenu, QAction* pEntry);
     // The context menu of button nIndex (the caller owns it).
     QMenu* ButtonMenu(QToolBar* pBar, int nIndex);
 
@@ -47,6 +51,7 @@ private:
     bool OnButtonEvent(QToolButton* pButton, QEvent* pEvent);
     bool OnBarEvent(QToolBar* pBar, QEvent* pEvent);
     bool OnMenuBarEvent(QEvent* pEvent);
+    bool OnMenuEvent(QMenu* pMenu, QEvent* pEvent);
     // The title, without access key, of the menu at pos of the menu bar; empty for none.
     QString MenuAt(const QPoint& pos) const;
     // A button let go at globalPos after it was dragged.
@@ -55,6 +60,7 @@ private:
     CCommandBars* m_pBars;
     QList<QPointer<QToolBar>> m_attached;
     QPointer<QWidget> m_pMenuBar;
+    QList<QPointer<QMenu>> m_menus;
     QPoint m_pressPos;
     QPointer<QToolButton> m_pPressed;
     bool m_bDragging = false;

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -356,8 +357,22 @@ private slots:
             QVERIFY(dialog.Editor()->DropOnMenuBar(pMenuBar->actionGeometry(pTools).center(), pFind.get()));
             QVERIFY(!Shown(pStandard).contains(ID_EDIT_FIND));
             QVERIFY(shows(menu(u"E&xtras"_s), ID_EDIT_FIND));
-            QVERIFY(Bars()->RemoveFromMenu(u"Extras"_s, ID_TOOLS_OPTIONS));
+            // Taken out through the entry's context menu in the open menu.
+            QMenu* pToolsMenu = pTools->menu();
+            QAction* pOptions = m_pFrame->Router()->Action(ID_TOOLS_OPTIONS);
+            QVERIFY(!dialog.Editor()->MenuEntryMenu(pToolsMenu, nullptr));
+            std::unique_ptr<QMenu> pContext(dialog.Editor()->MenuEntryMenu(pToolsMenu, pOptions));
+            QVERIFY(pContext);
+            pContext->findChild<QAction*>(u"Delete"_s)->trigger();
             QVERIFY(!Bars()->RemoveFromMenu(u"Extras"_s, ID_TOOLS_OPTIONS));
+            // A chosen entry runs nothing while the sheet is open.
+            pToolsMenu->popup(m_pFrame->mapToGlobal(QPoint(40, 30)));
+            QVERIFY(QTest::qWaitForWindowExposed(pToolsMenu));
+            QAction* pCustomize = m_pFrame->Router()->Action(ID_CUSTOMIZE);
+            QSignalSpy runs(m_pFrame->Router(), &CCommandRouter::Executed);
+            QTest::mouseClick(pToolsMenu, Qt::LeftButton, {}, pToolsMenu->actionGeometry(pCustomize).center());
+            QCOMPARE(runs.size(), 0);
+            pToolsMenu->close();
             QVERIFY(!shows(menu(u"E&xtras"_s), ID_TOOLS_OPTIONS));
             // The command itself is untouched: it still runs from its key and other places.
             QVERIFY(m_pFrame->Router()->Action(ID_TOOLS_OPTIONS)->isEnabled());
