@@ -574,9 +574,10 @@ void CCommandBars::ResetUsage()
         m_pMenus->SetUsedCommands({});
 }
 
-QString CCommandBars::ToolTip(int nId) const
+QString CCommandBars::ToolTip(int nId, const QAction* pShown) const
 {
-    const QAction* pAction = m_pRouter->Action(nId);
+    // A named button's stand-in has the name as its tip.
+    const QAction* pAction = pShown ? pShown : m_pRouter->Action(nId);
     if (!pAction || !m_state.options.bScreenTips)
         return {};
     QString strTip = pAction->toolTip();
@@ -593,7 +594,7 @@ bool CCommandBars::eventFilter(QObject* pWatched, QEvent* pEvent)
     auto* pButton = qobject_cast<QToolButton*>(pWatched);
     if (!pButton || !pButton->defaultAction())
         return false;
-    const QString strTip = ToolTip(pButton->defaultAction()->data().toInt());
+    const QString strTip = ToolTip(pButton->defaultAction()->data().toInt(), pButton->defaultAction());
     if (strTip.isEmpty())
         QToolTip::hideText();
     else

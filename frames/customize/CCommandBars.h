@@ -98,7 +98,8 @@ public:
     void SetOptions(const CCommandBarsState::COptions& options);
     void ResetUsage();
     // The tooltip a toolbar button shows for the command under the options; empty for none.
-    QString ToolTip(int nId) const;
+    // pShown: the action of the button, when it is not the command's own.
+    QString ToolTip(int nId, const QAction* pShown = nullptr) const;
 
 signals:
     void ToolbarsChanged();

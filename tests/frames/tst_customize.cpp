@@ -187,6 +187,7 @@ private slots:
         QCOMPARE(m_pFrame->Banner()->isVisible(), !bBanner);
         // It follows the command's check mark.
         QCOMPARE(pNamed->isChecked(), m_pFrame->Banner()->isVisible());
+        QCOMPARE(Bars()->ToolTip(ID_VIEW_BANNER, pNamed->defaultAction()), u"Bild links"_s);
 
         // Deleting asks first; "no" keeps the bar.
         {
