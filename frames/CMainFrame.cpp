@@ -12,6 +12,8 @@
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CDesign.h"
 #include "frames/base/CHelp.h"
+#include "frames/customize/CCommandBars.h"
+#include "frames/customize/CCustomizeDlg.h"
 #include "resources/CImages.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
@@ -19,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -40,9 +41,6 @@ constexpr int IDS_INDICATOR_CAPS = 59137;
 constexpr int IDS_INDICATOR_NUM = 59138;
 // How often the lock panes look at the keyboard, in milliseconds.
 constexpr int LockPollInterval = 250;
-
-// Bumped whenever the layout of the saved bar state changes; an older state is then ignored.
-constexpr int BarStateVersion = 1;
 
 int ApplicationKeyCommand(int nKey)
 {
@@ -182,43 +180,18 @@ void CMainFrame::CreateCommandBars()
     menuBar()->setWindowTitle(CStringTable::LoadString(101));
     SwitchMenu(IDR_MAINFRAME);
 
-    m_pStandardBar = CreateToolBar(128, 103, u"Standard"_s);
-    m_pViewBar = CreateToolBar(142, 130, u"Ansicht"_s);
-    addToolBar(Qt::TopToolBarArea, m_pStandardBar);
-    addToolBar(Qt::TopToolBarArea, m_pViewBar);
-
+    m_pBars = new CCommandBars(this, m_pRouter, m_pMenus);
+    m_pBars->CreateBuiltInToolbars();
+    m_pStandardBar = m_pBars->Toolbar(u"Standard"_s);
+    m_pViewBar = m_pBars->Toolbar(u"Ansicht"_s);
     // The split buttons: the button runs the command, its arrow offers the menu of the same id.
     for (int nId : {ID_DB_OPEN, ID_DB_CLOSE, ID_DB_PRINT}) {
-        auto* pButton = qobject_cast<QToolButton*>(m_pStandardBar->widgetForAction(m_pRouter->Action(nId)));
-        if (!pButton)
-            continue;
         QMenu* pMenu = m_pMenus->BuildPopup(nId);
         pMenu->setObjectName(u"Popup%1"_s.arg(nId));
-        pButton->setMenu(pMenu);
-        pButton->setPopupMode(QToolButton::MenuButtonPopup);
-        if (nId == ID_DB_OPEN)
-            pButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_pBars->SetButtonMenu(nId, pMenu);
     }
     connect(m_pRouter, &CCommandRouter::Executed, this,
             [this] { statusBar()->showMessage(CStringTable::LoadString(57345)); });
-}
-
-QToolBar* CMainFrame::CreateToolBar(int nToolbarId, int nTitleId, const QString& strName)
-{
-    auto* pBar = new QToolBar(CStringTable::LoadString(nTitleId), this);
-    pBar->setObjectName(strName);
-    pBar->setIconSize(QSize(16, 16));
-    for (int nId : CMenuResources::Toolbar(nToolbarId)) {
-        if (nId == 0) {
-            pBar->addSeparator();
-            continue;
-        }
-        QAction* pAction = m_pRouter->Action(nId);
-        if (pAction->icon().isNull())
-            pAction->setIcon(CImages::CommandIcon(nId));
-        pBar->addAction(pAction);
-    }
-    return pBar;
 }
 
 void CMainFrame::SetRecentFiles(std::function<QStringList()> recentFiles)
@@ -339,6 +312,12 @@ bool CMainFrame::OnOwnCmdMsg(int nId, CCmdUI* pCmdUI)
     case ID_CONTEXT_HELP:
         if (!pCmdUI)
             CHelp::EnterContextHelp();
+        return true;
+    case ID_CUSTOMIZE:
+        if (!pCmdUI) {
+            CCustomizeDlg dialog(m_pBars, this);
+            dialog.ExecBesideBars(this);
+        }
         return true;
     case ID_TOOLS_OPTIONS:
         if (!pCmdUI) {
@@ -476,30 +455,12 @@ void CMainFrame::SavePlacement()
 
 void CMainFrame::SaveBarState()
 {
-    QByteArray state;
-    QDataStream out(&state, QIODevice::WriteOnly);
-    const QSet<int> used = m_pMenus->UsedCommands();
-    out << qint32(BarStateVersion) << saveState(BarStateVersion) << statusBar()->isVisibleTo(this)
-        << QList<int>(used.begin(), used.end());
-    CSettings().SetCommandBars(state);
+    m_pBars->Save();
 }
 
 void CMainFrame::LoadBarState()
 {
-    const QByteArray state = CSettings().GetCommandBars();
-    if (state.isEmpty())
-        return;
-    QDataStream in(state);
-    qint32 nVersion = 0;
-    QByteArray windowState;
-    bool bStatusBar = true;
-    QList<int> used;
-    in >> nVersion >> windowState >> bStatusBar >> used;
-    if (in.status() != QDataStream::Ok || nVersion != BarStateVersion)
-        return;
-    restoreState(windowState, BarStateVersion);
-    statusBar()->setVisible(bStatusBar);
-    m_pMenus->SetUsedCommands(QSet<int>(used.begin(), used.end()));
+    m_pBars->Load();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)

@@ -8,6 +8,7 @@
 
 class CBanner;
 class CChildFrame;
+class CCommandBars;
 class CCommandRouter;
 class CMenuBuilder;
 class CReaderDoc;
@@ -41,6 +42,7 @@ public:
 
     CCommandRouter* Router() const { return m_pRouter; }
     CMenuBuilder* Menus() const { return m_pMenus; }
+    CCommandBars* Bars() const { return m_pBars; }
     CTabClientWnd* Register() const { return m_pRegister; }
     CBanner* Banner() const { return m_pBanner; }
     QTimer* RefreshTimer() { return &m_refreshTimer; }
@@ -82,7 +84,6 @@ protected:
 
 private:
     void CreateCommandBars();
-    QToolBar* CreateToolBar(int nToolbarId, int nTitleId, const QString& strName);
     void CreateStatusBar();
     void SizeLockPanes();
     void SwitchMenu(int nMenuId);
@@ -96,6 +97,7 @@ private:
     CCmdTarget* m_pAppTarget = nullptr;
     CCommandRouter* m_pRouter = nullptr;
     CMenuBuilder* m_pMenus = nullptr;
+    CCommandBars* m_pBars = nullptr;
     QList<QMenu*> m_menus128;
     QList<QMenu*> m_menus129;
     int m_nCurrentMenu = 0;

@@ -37,13 +37,32 @@ CMenuBuilder::CMenuBuilder(CCommandRouter* pRouter, QWidget* pOwner)
     const QList<int> rarelyUsed = CMenuResources::RarelyUsedCommands();
     m_rarelyUsed = QSet<int>(rarelyUsed.begin(), rarelyUsed.end());
     connect(pRouter, &CCommandRouter::Executed, this, &CMenuBuilder::OnExecuted);
+    m_hoverTimer.setObjectName(u"ChevronHoverTimer"_s);
+    m_hoverTimer.setSingleShot(true);
+    m_hoverTimer.setInterval(HoverDelay);
+    connect(&m_hoverTimer, &QTimer::timeout, this, [this] {
+        // Only while the mouse still rests on the chevron of the open menu.
+        QMenu* pMenu = m_pHoverMenu;
+        if (!pMenu || !pMenu->isVisible())
+            return;
+        const QAction* pActive = pMenu->activeAction();
+        if (pActive && pActive->objectName() == u"ExpandMenu"_s && pActive->isVisible())
+            ExpandInPlace(pMenu, false);
+    });
 }
 
 QList<QMenu*> CMenuBuilder::BuildMenuBar(int nMenuId)
 {
     QList<QMenu*> menus;
-    for (const auto& item : CMenuResources::Menu(nMenuId))
-        menus.append(CreateMenu(item.strText, item.items, m_pOwner));
+    for (const auto& item : CMenuResources::Menu(nMenuId)) {
+        QMenu* pMenu = CreateMenu(item.strText, item.items, m_pOwner);
+        m_topLevel.insert(pMenu);
+        connect(pMenu, &QObject::destroyed, this, [this, pMenu] {
+            m_topLevel.remove(pMenu);
+            m_added.remove(pMenu);
+        });
+        menus.append(pMenu);
+    }
     return menus;
 }
 
@@ -95,6 +114,14 @@ QMenu* CMenuBuilder::CreateMenu(const QString& strTitle, const QList<CMenuResour
         QTimer::singleShot(0, pMenu, [pMenu, pos] { pMenu->popup(pos); });
     });
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { PrepareMenu(pMenu); });
+    connect(pMenu, &QMenu::hovered, this, [this, pMenu, pExpand](QAction* pAction) {
+        if (pAction != pExpand || !m_bExpandOnHover) {
+            m_hoverTimer.stop();
+            return;
+        }
+        m_pHoverMenu = pMenu;
+        m_hoverTimer.start();
+    });
     return pMenu;
 }
 
@@ -159,7 +186,10 @@ void CMenuBuilder::ExpandInPlace(QMenu* pMenu, bool bByKey)
 
 void CMenuBuilder::PrepareMenu(QMenu* pMenu)
 {
-    // Undo the last opening: hidden commands go back to their places, dynamic items go.
+    // Undo the last opening: hidden commands go back to their places, dynamic items and the reader's
+    // additions go.
+    for (QAction* pAdded : m_added.take(pMenu))
+        pMenu->removeAction(pAdded);
     const QList<QAction*> existing = pMenu->actions();
     for (QAction* pAction : existing) {
         const QVariant hidden = pAction->property(HiddenCommand);
@@ -173,6 +203,8 @@ void CMenuBuilder::PrepareMenu(QMenu* pMenu)
 
     bool bHidden = false;
     QAction* pExpand = nullptr;
+    const CCommandBarsState::CMenuChange change =
+        m_topLevel.contains(pMenu) ? m_menuChanges.value(pMenu->objectName()) : CCommandBarsState::CMenuChange();
     const QList<QAction*> actions = pMenu->actions();
     for (QAction* pAction : actions) {
         if (pAction->objectName() == u"ExpandMenu"_s) {
@@ -191,7 +223,8 @@ void CMenuBuilder::PrepareMenu(QMenu* pMenu)
             continue;
         m_pRouter->Update(pAction);
         const int nId = pAction->data().toInt();
-        if (m_rarelyUsed.contains(nId) && !m_used.contains(nId) && !m_bExpanded) {
+        const bool bTakenOut = change.removed.contains(nId);
+        if (bTakenOut || (m_bPersonalized && m_rarelyUsed.contains(nId) && !m_used.contains(nId) && !m_bExpanded)) {
             // Hidden only in this menu: the action is shared with other menus, toolbars and keys, and a
             // hidden action would lose its shortcut.
             auto* pPlaceholder = new QAction(pMenu);
@@ -200,8 +233,20 @@ void CMenuBuilder::PrepareMenu(QMenu* pMenu)
             pPlaceholder->setVisible(false);
             pMenu->insertAction(pAction, pPlaceholder);
             pMenu->removeAction(pAction);
-            bHidden = true;
+            bHidden = bHidden || !bTakenOut;
         }
+    }
+    // The reader's additions come at the end, in front of the chevron.
+    QList<QAction*>& added = m_added[pMenu];
+    for (int nId : change.added) {
+        QAction* pCommand = m_pRouter->Action(nId);
+        if (!pCommand || pMenu->actions().contains(pCommand))
+            continue;
+        if (pCommand->icon().isNull())
+            pCommand->setIcon(CImages::CommandIcon(nId));
+        pMenu->insertAction(pExpand, pCommand);
+        m_pRouter->Update(pCommand);
+        added.append(pCommand);
     }
     if (pExpand)
         pExpand->setVisible(bHidden);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frames/customize/IMenuPersonalization.h"
 #include "resources/CMenuResources.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <functional>
 
 class CCommandRouter;
@@ -18,7 +20,7 @@ class QWidget;
 // Builds the menus of the menu resources from the router's actions, fills in the recent-file list and
 // the window list when a menu opens, and keeps rarely-used commands out of sight (personalized menus)
 // until the menu is expanded or the command has been used.
-class CMenuBuilder : public QObject
+class CMenuBuilder : public QObject, public IMenuPersonalization
 {
     Q_OBJECT
 
@@ -33,8 +35,17 @@ public:
     void SetMdiArea(QMdiArea* pArea) { m_pMdiArea = pArea; }
 
     // Commands of the personalized menus that were used, so they show from now on (saved with the bars).
-    QSet<int> UsedCommands() const { return m_used; }
-    void SetUsedCommands(const QSet<int>& used) { m_used = used; }
+    QSet<int> UsedCommands() const override { return m_used; }
+    void SetUsedCommands(const QSet<int>& used) override { m_used = used; }
+    void SetPersonalized(bool bOn) override { m_bPersonalized = bOn; }
+    bool IsPersonalized() const { return m_bPersonalized; }
+    void SetExpandOnHover(bool bOn) override { m_bExpandOnHover = bOn; }
+    void SetMenuChanges(const QHash<QString, CCommandBarsState::CMenuChange>& changes) override
+    {
+        m_menuChanges = changes;
+    }
+    // How long the mouse rests on the chevron before the menu expands by itself.
+    static constexpr int HoverDelay = 600;
     bool IsExpanded() const { return m_bExpanded; }
     void SetExpanded(bool bExpanded) { m_bExpanded = bExpanded; }
 
@@ -59,4 +70,12 @@ private:
     QSet<int> m_rarelyUsed;
     QSet<int> m_used;
     bool m_bExpanded = false;
+    bool m_bPersonalized = true;
+    bool m_bExpandOnHover = true;
+    QHash<QString, CCommandBarsState::CMenuChange> m_menuChanges;
+    // The top-level menus, which the reader's changes apply to, and what the last preparation added.
+    QSet<QMenu*> m_topLevel;
+    QHash<QMenu*, QList<QAction*>> m_added;
+    QTimer m_hoverTimer;
+    QPointer<QMenu> m_pHoverMenu;
 };

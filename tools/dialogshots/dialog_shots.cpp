@@ -1,5 +1,7 @@
-// Draws the options, the splash screen, the about dialog and the help window off the screen and saves
-// them as PNG files in the given folder (options.png, splash.png, about.png, help.png). Settings, the program folder
+// Draws the options, the four pages of the customize sheet, the splash screen, the about dialog and the
+// help window off the screen and saves them as PNG files in the given folder (options.png,
+// customize-toolbars.png, customize-commands.png, customize-keyboard.png, customize-options.png,
+// splash.png, about.png, help.png). Settings, the program folder
 // and the splash's clock are private to the run, so that the user's settings stay untouched and the splash keeps still
 // for its picture.
 //
@@ -12,11 +14,16 @@
 #include "extras/CSplashWnd.h"
 #include "frames/CMainFrame.h"
 #include "frames/COptionsDlg.h"
+#include "frames/customize/CCommandsPage.h"
+#include "frames/customize/CCustomizeDlg.h"
+#include "frames/customize/CKeyboardPage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -66,6 +73,24 @@ int main(int argc, char* argv[])
         CMainFrame frame(nullptr, work.path());
         COptionsDlg options(&frame);
         bOk &= Save(&options, QDir(strOut).filePath(QStringLiteral("options.png")));
+    }
+    {
+        // The customize sheet in the design Office 2003 (14), each page on its own picture; the keyboard
+        // page with a command chosen and a key typed that another command has.
+        CSettings().SetDesign(14);
+        CMainFrame frame(nullptr, work.path());
+        CCustomizeDlg customize(frame.Bars(), &frame);
+        customize.resize(560, 420);
+        customize.CommandsPage()->SelectCategory(2);
+        customize.KeyboardPage()->SelectCommand(57636);
+        customize.KeyboardPage()->SetNewKey(QKeySequence(QStringLiteral("F3")));
+        const char* const pages[] = {"toolbars", "commands", "keyboard", "options"};
+        for (int i = 0; i < 4; ++i) {
+            customize.Pages()->setCurrentIndex(i);
+            bOk &= Save(&customize,
+                        QDir(strOut).filePath(QStringLiteral("customize-%1.png").arg(QLatin1String(pages[i]))));
+        }
+        CSettings().SetDesign(CSettings::DefaultDesign);
     }
     {
         // A program folder with the splash picture, and this program, which carries the version.

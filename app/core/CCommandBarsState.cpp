@@ -1,0 +1,266 @@
+#include "app/core/CCommandBarsState.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+constexpr char Magic[] = "ZCBS";
+constexpr quint16 FormatVersion = 1;
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
+
+enum ETag : quint16 {
+    TagToolbar = 1,
+    TagKeys = 2,
+    TagUsed = 3,
+    TagOptions = 4,
+    TagLayout = 5,
+    TagStatusBar = 6,
+    TagMenu = 7,
+};
+
+// Bits of the options record. Every bit has a fixed place: an unknown bit of a newer version is ignored.
+constexpr quint32 OptRecentFirst = 1;
+constexpr quint32 OptFullMenusAfterDelay = 2;
+constexpr quint32 OptLargeIcons = 4;
+constexpr quint32 OptScreenTips = 8;
+constexpr quint32 OptShortcutsInTips = 16;
+
+template<typename Write>
+void AppendRecord(QDataStream& out, ETag tag, Write write)
+{
+    QByteArray payload;
+    QDataStream record(&payload, QIODevice::WriteOnly);
+    record.setVersion(StreamVersion);
+    write(record);
+    out << quint16(tag);
+    out.writeBytes(payload.constData(), uint(payload.size()));
+}
+
+// A record that reads to its end without an error; anything else counts as damaged.
+bool Complete(const QDataStream& in)
+{
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+} // namespace
+
+QByteArray CCommandBarsState::Save() const
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out.writeRawData(Magic, 4);
+    out << FormatVersion;
+    for (const CToolbar& bar : toolbars) {
+        AppendRecord(out, TagToolbar, [&bar](QDataStream& record) {
+            record << bar.strName << bar.strTitle << bar.bBuiltIn << bar.bVisible << quint32(bar.buttons.size());
+            for (const CButton& button : bar.buttons)
+                record << qint32(button.nId) << quint8(button.style) << button.bBeginGroup << button.strCaption;
+        });
+    }
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        AppendRecord(out, TagKeys, [&it](QDataStream& record) {
+            QStringList sequences;
+            for (const QKeySequence& key : it.value())
+                sequences.append(key.toString(QKeySequence::PortableText));
+            record << qint32(it.key()) << sequences;
+        });
+    }
+    AppendRecord(out, TagUsed, [this](QDataStream& record) {
+        QList<qint32> ids(used.cbegin(), used.cend());
+        std::sort(ids.begin(), ids.end());
+        record << ids;
+    });
+    AppendRecord(out, TagOptions, [this](QDataStream& record) {
+        quint32 nBits = 0;
+        nBits |= options.bRecentFirst ? OptRecentFirst : 0U;
+        nBits |= options.bFullMenusAfterDelay ? OptFullMenusAfterDelay : 0U;
+        nBits |= options.bLargeIcons ? OptLargeIcons : 0U;
+        nBits |= options.bScreenTips ? OptScreenTips : 0U;
+        nBits |= options.bShortcutsInTips ? OptShortcutsInTips : 0U;
+        record << nBits;
+    });
+    if (!layout.isEmpty())
+        AppendRecord(out, TagLayout, [this](QDataStream& record) { record << layout; });
+    AppendRecord(out, TagStatusBar, [this](QDataStream& record) { record << bStatusBar; });
+    for (auto it = menus.cbegin(); it != menus.cend(); ++it) {
+        AppendRecord(out, TagMenu, [&it](QDataStream& record) {
+            record << it.key() << QList<qint32>(it->added.cbegin(), it->added.cend())
+                   << QList<qint32>(it->removed.cbegin(), it->removed.cend());
+        });
+    }
+    return data;
+}
+
+CCommandBarsState CCommandBarsState::Load(const QByteArray& data, const std::function<bool(int)>& bKnownCommand,
+                                          int* pnDropped)
+{
+    CCommandBarsState state;
+    int nDropped = 0;
+    const auto known = [&bKnownCommand](int nId) {
+        return !bKnownCommand || bKnownCommand(nId);
+    };
+
+    QDataStream in(data);
+    in.setVersion(StreamVersion);
+    char magic[4] = {};
+    quint16 nFormat = 0;
+    if (in.readRawData(magic, 4) != 4 || QByteArray(magic, 4) != QByteArray(Magic, 4)) {
+        if (pnDropped)
+            *pnDropped = data.isEmpty() ? 0 : 1;
+        return state;
+    }
+    // A newer format keeps the records this one knows as they are; its new records are skipped below.
+    in >> nFormat;
+
+    while (!in.atEnd() && in.status() == QDataStream::Ok) {
+        quint16 nTag = 0;
+        char* pPayload = nullptr;
+        uint nLength = 0;
+        in >> nTag;
+        in.readBytes(pPayload, nLength);
+        if (in.status() != QDataStream::Ok) {
+            // Cut off in the middle of a record: what came before it stands.
+            delete[] pPayload;
+            ++nDropped;
+            break;
+        }
+        const QByteArray payload(pPayload, qsizetype(nLength));
+        delete[] pPayload;
+        QDataStream record(payload);
+        record.setVersion(StreamVersion);
+
+        switch (nTag) {
+        case TagToolbar: {
+            CToolbar bar;
+            quint32 nCount = 0;
+            record >> bar.strName >> bar.strTitle >> bar.bBuiltIn >> bar.bVisible >> nCount;
+            for (quint32 i = 0; i < nCount && record.status() == QDataStream::Ok; ++i) {
+                qint32 nId = 0;
+                quint8 nStyle = 0;
+                bool bGroup = false;
+                QString strCaption;
+                record >> nId >> nStyle >> bGroup >> strCaption;
+                if (record.status() != QDataStream::Ok)
+                    break;
+                if (!known(nId)) {
+                    ++nDropped;
+                    continue;
+                }
+                const EStyle style = nStyle <= quint8(EStyle::ImageAndText) ? EStyle(nStyle) : EStyle::Default;
+                bar.buttons.append(CButton {nId, style, bGroup, strCaption});
+            }
+            const bool bNamed = !bar.strName.isEmpty()
+                && std::none_of(state.toolbars.cbegin(), state.toolbars.cend(),
+                                [&bar](const CToolbar& other) { return other.strName == bar.strName; });
+            if (Complete(record) && bNamed)
+                state.toolbars.append(bar);
+            else
+                ++nDropped;
+            break;
+        }
+        case TagKeys: {
+            qint32 nId = 0;
+            QStringList sequences;
+            record >> nId >> sequences;
+            if (!Complete(record) || !known(nId)) {
+                ++nDropped;
+                break;
+            }
+            QList<QKeySequence> commandKeys;
+            for (const QString& strKey : std::as_const(sequences)) {
+                const QKeySequence key = QKeySequence::fromString(strKey, QKeySequence::PortableText);
+                bool bValid = !key.isEmpty();
+                for (int i = 0; i < key.count(); ++i)
+                    bValid = bValid && key[i].key() != Qt::Key_unknown;
+                if (!bValid)
+                    ++nDropped;
+                else
+                    commandKeys.append(key);
+            }
+            // Keys that are all unreadable (counted above) say nothing; "no key" is written as an empty list.
+            if (!commandKeys.isEmpty() || sequences.isEmpty())
+                state.keys.insert(nId, commandKeys);
+            break;
+        }
+        case TagUsed: {
+            QList<qint32> ids;
+            record >> ids;
+            if (!Complete(record)) {
+                ++nDropped;
+                break;
+            }
+            for (qint32 nId : std::as_const(ids)) {
+                if (known(nId))
+                    state.used.insert(nId);
+                else
+                    ++nDropped;
+            }
+            break;
+        }
+        case TagOptions: {
+            quint32 nBits = 0;
+            record >> nBits;
+            if (!Complete(record)) {
+                ++nDropped;
+                break;
+            }
+            state.options.bRecentFirst = (nBits & OptRecentFirst) != 0;
+            state.options.bFullMenusAfterDelay = (nBits & OptFullMenusAfterDelay) != 0;
+            state.options.bLargeIcons = (nBits & OptLargeIcons) != 0;
+            state.options.bScreenTips = (nBits & OptScreenTips) != 0;
+            state.options.bShortcutsInTips = (nBits & OptShortcutsInTips) != 0;
+            break;
+        }
+        case TagLayout: {
+            QByteArray layout;
+            record >> layout;
+            if (Complete(record))
+                state.layout = layout;
+            else
+                ++nDropped;
+            break;
+        }
+        case TagStatusBar: {
+            bool bShown = true;
+            record >> bShown;
+            if (Complete(record))
+                state.bStatusBar = bShown;
+            else
+                ++nDropped;
+            break;
+        }
+        case TagMenu: {
+            QString strMenu;
+            QList<qint32> added;
+            QList<qint32> removed;
+            record >> strMenu >> added >> removed;
+            if (!Complete(record) || strMenu.isEmpty()) {
+                ++nDropped;
+                break;
+            }
+            CMenuChange change;
+            for (const auto& [from, to] : {std::pair {&added, &change.added}, std::pair {&removed, &change.removed}}) {
+                for (qint32 nId : std::as_const(*from)) {
+                    if (known(nId) && !to->contains(nId))
+                        to->append(nId);
+                    else
+                        ++nDropped;
+                }
+            }
+            state.menus.insert(strMenu, change);
+            break;
+        }
+        default:
+            // A record of a newer version.
+            ++nDropped;
+            break;
+        }
+    }
+    if (pnDropped)
+        *pnDropped = nDropped;
+    return state;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+// What the reader made of the command bars: the toolbars with their buttons, the keys of the commands
+// that differ from the accelerator table, the options of the bars and the personalized menus' usage.
+// Written as a list of tagged records: a reader of the stored bytes takes every record it understands
+// and skips the rest, so a damaged, cut-off or newer state costs only the entries it damaged.
+class CCommandBarsState
+{
+public:
+    enum class EStyle { Default = 0, TextOnly = 1, ImageAndText = 2 };
+
+    struct CButton
+    {
+        int nId = 0;
+        EStyle style = EStyle::Default;
+        // A separator in front of the button.
+        bool bBeginGroup = false;
+        // The reader's name for the button; empty for the command's own text.
+        QString strCaption;
+        friend bool operator==(const CButton&, const CButton&) = default;
+    };
+
+    struct CToolbar
+    {
+        // The object name; built-in bars keep theirs ("Standard", "Ansicht").
+        QString strName;
+        QString strTitle;
+        bool bBuiltIn = false;
+        bool bVisible = true;
+        QList<CButton> buttons;
+        friend bool operator==(const CToolbar&, const CToolbar&) = default;
+    };
+
+    struct COptions
+    {
+        bool bRecentFirst = true;
+        bool bFullMenusAfterDelay = true;
+        bool bLargeIcons = false;
+        bool bScreenTips = true;
+        bool bShortcutsInTips = false;
+        friend bool operator==(const COptions&, const COptions&) = default;
+    };
+
+    // Commands the reader added to a top-level menu, and menu commands taken out of it, by the menu's
+    // title without its access key ("Ansicht").
+    struct CMenuChange
+    {
+        QList<int> added;
+        QList<int> removed;
+        friend bool operator==(const CMenuChange&, const CMenuChange&) = default;
+    };
+
+    QList<CToolbar> toolbars;
+    QHash<QString, CMenuChange> menus;
+    // Only the commands whose keys the reader changed; an empty list means "no key".
+    QHash<int, QList<QKeySequence>> keys;
+    QSet<int> used;
+    COptions options;
+    // Where the bars dock, in the window's own format.
+    QByteArray layout;
+    bool bStatusBar = true;
+
+    QByteArray Save() const;
+    // Takes what it can from the bytes. bKnownCommand tells which command ids exist today; buttons,
+    // keys and usage of any other id are dropped. pnDropped counts the entries left out.
+    static CCommandBarsState Load(const QByteArray& data, const std::function<bool(int)>& bKnownCommand,
+                                  int* pnDropped = nullptr);
+};

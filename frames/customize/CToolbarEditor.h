@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+class CCommandBars;
+class QAction;
+class QMenu;
+class QMimeData;
+class QToolBar;
+class QToolButton;
+
+// The toolbars in customize mode, while the customize sheet is open: a button runs no command, it can be
+// dragged with the mouse to another place or off its bar (which removes it), a command from the sheet can
+// be dropped onto a bar, and a button's context menu changes how it shows. Leaves the bars as it found
+// them. Buttons move within the window by following the mouse, not by a system drag, which would take
+// the window's own mouse away.
+class CToolbarEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* MimeType = "application/x-zettra-command";
+
+    CToolbarEditor(CCommandBars* pBars, QObject* pParent);
+    ~CToolbarEditor() override;
+
+    // A dragged command: from the sheet (no bar) or button nIndex of a bar.
+    static QMimeData* CommandMime(int nId, const QString& strBar = QString(), int nIndex = -1);
+    static bool DecodeMime(const QMimeData* pData, int& nId, QString& strBar, int& nIndex);
+
+    // What a drop of the data at pos (bar coordinates) does: adds the command or moves the button there.
+    bool Drop(QToolBar* pBar, const QPoint& pos, const QMimeData* pData);
+    // A drop on the menu bar at pos (its coordinates) adds the command to the menu under it; a button
+    // dragged there leaves its bar.
+    bool DropOnMenuBar(const QPoint& pos, const QMimeData* pData);
+    // The context menu of a command in the open menu pMenu (the caller owns it); null for anything that
+    // is no command of a top-level menu.
+    QMenu* MenuEntryMenu(QMenu* pMenu, QAction* pEntry);
+    // The context menu of button nIndex (the caller owns it).
+    QMenu* ButtonMenu(QToolBar* pBar, int nIndex);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    void Attach();
+    void Detach();
+    bool OnButtonEvent(QToolButton* pButton, QEvent* pEvent);
+    bool OnBarEvent(QToolBar* pBar, QEvent* pEvent);
+    bool OnMenuBarEvent(QEvent* pEvent);
+    bool OnMenuEvent(QMenu* pMenu, QEvent* pEvent);
+    // The title, without access key, of the menu at pos of the menu bar; empty for none.
+    QString MenuAt(const QPoint& pos) const;
+    // A button let go at globalPos after it was dragged.
+    void EndDrag(QToolBar* pFrom, int nIndex, const QPoint& globalPos);
+
+    CCommandBars* m_pBars;
+    QList<QPointer<QToolBar>> m_attached;
+    QPointer<QWidget> m_pMenuBar;
+    QList<QPointer<QMenu>> m_menus;
+    QPoint m_pressPos;
+    QPointer<QToolButton> m_pPressed;
+    bool m_bDragging = false;
+};
