@@ -62,8 +62,18 @@ QList<QMenu*> CMenuBuilder::BuildMenuBar(int nMenuId)
             m_added.remove(pMenu);
         });
         menus.append(pMenu);
+        m_menuBars[nMenuId].append(pMenu);
     }
     return menus;
+}
+
+QMenu* CMenuBuilder::TopLevelMenu(int nMenuId, const QString& strTitle) const
+{
+    for (const QPointer<QMenu>& pMenu : m_menuBars.value(nMenuId)) {
+        if (pMenu && pMenu->objectName() == strTitle)
+            return pMenu;
+    }
+    return nullptr;
 }
 
 QMenu* CMenuBuilder::BuildPopup(int nMenuId)

@@ -44,6 +44,7 @@ public:
     {
         m_menuChanges = changes;
     }
+    QMenu* TopLevelMenu(int nMenuId, const QString& strTitle) const override;
     // How long the mouse rests on the chevron before the menu expands by itself.
     static constexpr int HoverDelay = 600;
     bool IsExpanded() const { return m_bExpanded; }
@@ -75,6 +76,7 @@ private:
     QHash<QString, CCommandBarsState::CMenuChange> m_menuChanges;
     // The top-level menus, which the reader's changes apply to, and what the last preparation added.
     QSet<QMenu*> m_topLevel;
+    QHash<int, QList<QPointer<QMenu>>> m_menuBars;
     QHash<QMenu*, QList<QAction*>> m_added;
     QTimer m_hoverTimer;
     QPointer<QMenu> m_pHoverMenu;

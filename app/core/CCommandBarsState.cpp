@@ -19,6 +19,16 @@ enum ETag : quint16 {
     TagLayout = 5,
     TagStatusBar = 6,
     TagMenu = 7,
+    // A menu button of a toolbar, in a record of its own behind its bar's: older versions skip it and
+    // keep the bar's commands.
+    TagMenuButton = 8,
+};
+
+struct CPendingMenuButton
+{
+    QString strBar;
+    qint32 nIndex = 0;
+    CCommandBarsState::CButton button;
 };
 
 // Bits of the options record. Every bit has a fixed place: an unknown bit of a newer version is ignored.
@@ -56,10 +66,24 @@ QByteArray CCommandBarsState::Save() const
     out << FormatVersion;
     for (const CToolbar& bar : toolbars) {
         AppendRecord(out, TagToolbar, [&bar](QDataStream& record) {
-            record << bar.strName << bar.strTitle << bar.bBuiltIn << bar.bVisible << quint32(bar.buttons.size());
-            for (const CButton& button : bar.buttons)
-                record << qint32(button.nId) << quint8(button.style) << button.bBeginGroup << button.strCaption;
+            const auto nCommands = std::count_if(bar.buttons.cbegin(), bar.buttons.cend(),
+                                                 [](const CButton& button) { return !button.IsMenu(); });
+            record << bar.strName << bar.strTitle << bar.bBuiltIn << bar.bVisible << quint32(nCommands);
+            for (const CButton& button : bar.buttons) {
+                if (!button.IsMenu())
+                    record << qint32(button.nId) << quint8(button.style) << button.bBeginGroup << button.strCaption;
+            }
         });
+        for (qsizetype i = 0; i < bar.buttons.size(); ++i) {
+            const CButton& button = bar.buttons.at(i);
+            if (!button.IsMenu())
+                continue;
+            AppendRecord(out, TagMenuButton, [&bar, &button, i](QDataStream& record) {
+                record << bar.strName << qint32(i) << quint8(button.kind) << button.strMenu << button.strCaption
+                       << quint8(button.style) << button.bBeginGroup
+                       << QList<qint32>(button.items.cbegin(), button.items.cend());
+            });
+        }
     }
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         AppendRecord(out, TagKeys, [&it](QDataStream& record) {
@@ -116,6 +140,7 @@ CCommandBarsState CCommandBarsState::Load(const QByteArray& data, const std::fun
     // A newer format keeps the records this one knows as they are; its new records are skipped below.
     in >> nFormat;
 
+    QList<CPendingMenuButton> menuButtons;
     while (!in.atEnd() && in.status() == QDataStream::Ok) {
         quint16 nTag = 0;
         char* pPayload = nullptr;
@@ -254,11 +279,46 @@ CCommandBarsState CCommandBarsState::Load(const QByteArray& data, const std::fun
             state.menus.insert(strMenu, change);
             break;
         }
+        case TagMenuButton: {
+            CPendingMenuButton pending;
+            CButton& button = pending.button;
+            quint8 nKind = 0;
+            quint8 nStyle = 0;
+            QList<qint32> items;
+            record >> pending.strBar >> pending.nIndex >> nKind >> button.strMenu >> button.strCaption >> nStyle
+                >> button.bBeginGroup >> items;
+            const bool bKind = nKind == quint8(EKind::BuiltInMenu) || nKind == quint8(EKind::NewMenu);
+            button.kind = bKind ? EKind(nKind) : EKind::Command;
+            if (!Complete(record) || !bKind || pending.strBar.isEmpty() || pending.nIndex < 0
+                || (button.kind == EKind::BuiltInMenu && button.strMenu.isEmpty())) {
+                ++nDropped;
+                break;
+            }
+            button.style = nStyle <= quint8(EStyle::ImageAndText) ? EStyle(nStyle) : EStyle::Default;
+            for (qint32 nId : std::as_const(items)) {
+                if (known(nId) && !button.items.contains(nId))
+                    button.items.append(nId);
+                else
+                    ++nDropped;
+            }
+            menuButtons.append(pending);
+            break;
+        }
         default:
             // A record of a newer version.
             ++nDropped;
             break;
         }
+    }
+    // In the order written, each at the place it had: the places of the ones in front are taken already.
+    for (const CPendingMenuButton& pending : std::as_const(menuButtons)) {
+        const auto it = std::find_if(state.toolbars.begin(), state.toolbars.end(),
+                                     [&pending](const CToolbar& bar) { return bar.strName == pending.strBar; });
+        if (it == state.toolbars.end()) {
+            ++nDropped;
+            continue;
+        }
+        it->buttons.insert(std::min(qsizetype(pending.nIndex), it->buttons.size()), pending.button);
     }
     if (pnDropped)
         *pnDropped = nDropped;

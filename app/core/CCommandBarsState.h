@@ -17,6 +17,8 @@ class CCommandBarsState
 {
 public:
     enum class EStyle { Default = 0, TextOnly = 1, ImageAndText = 2 };
+    // A button runs its command, or opens a menu: one of the menu bar's, or a menu the reader made.
+    enum class EKind { Command = 0, BuiltInMenu = 1, NewMenu = 2 };
 
     struct CButton
     {
@@ -24,9 +26,15 @@ public:
         EStyle style = EStyle::Default;
         // A separator in front of the button.
         bool bBeginGroup = false;
-        // The reader's name for the button; empty for the command's own text.
+        // The reader's name for the button; empty for the command's own text (or the menu's title).
         QString strCaption;
+        EKind kind = EKind::Command;
+        // The title, without access key, of the menu bar's menu the button opens.
+        QString strMenu = {};
+        // The commands of a menu the reader made, in order.
+        QList<int> items = {};
         friend bool operator==(const CButton&, const CButton&) = default;
+        bool IsMenu() const { return kind != EKind::Command; }
     };
 
     struct CToolbar

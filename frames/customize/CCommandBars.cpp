@@ -29,6 +29,10 @@ constexpr int LayoutVersion = 2;
 constexpr int SmallIcons = 16;
 // Marks the stand-in of a command on a button the reader named.
 const char* const CaptionProxy = "captionProxy";
+// Marks a menu of the reader's own, made anew with each build of its bar.
+const char* const OwnMenu = "ownMenu";
+constexpr int IDR_DATABASE = 129;
+constexpr int IDS_NEW_MENU = 9162;
 constexpr int LargeIcons = 32;
 
 struct CBuiltIn
@@ -172,13 +176,34 @@ void CCommandBars::Rebuild(QToolBar* pBar)
         if ((pAction->isSeparator() || pAction->property(CaptionProxy).toBool()) && pAction->parent() == pBar)
             delete pAction;
     }
+    for (QMenu* pOld : pBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        if (pOld->property(OwnMenu).toBool()) {
+            pOld->setParent(nullptr);
+            pOld->deleteLater();
+        }
+    }
     pBar->setWindowTitle(pState->strTitle);
     const int nIcon = m_state.options.bLargeIcons ? LargeIcons : SmallIcons;
     pBar->setIconSize(QSize(nIcon, nIcon));
     for (const CButton& button : pState->buttons) {
-        QAction* pAction = m_pRouter->Action(button.nId);
+        QMenu* pDropDown = nullptr;
+        QAction* pAction = button.IsMenu() ? MakeMenuAction(pBar, button, pDropDown) : m_pRouter->Action(button.nId);
         if (!pAction)
             continue;
+        if (pDropDown) {
+            if (button.bBeginGroup && !pBar->actions().isEmpty())
+                pBar->addSeparator();
+            pBar->addAction(pAction);
+            if (auto* pButton = qobject_cast<QToolButton*>(pBar->widgetForAction(pAction))) {
+                pButton->setObjectName(pAction->objectName());
+                pButton->setToolButtonStyle(
+                    ButtonStyle(button.style == EStyle::Default ? EStyle::TextOnly : button.style));
+                pButton->installEventFilter(this);
+                pButton->setMenu(pDropDown);
+                pButton->setPopupMode(QToolButton::InstantPopup);
+            }
+            continue;
+        }
         if (button.bBeginGroup && !pBar->actions().isEmpty())
             pBar->addSeparator();
         if (pAction->icon().isNull())
@@ -221,6 +246,43 @@ void CCommandBars::Rebuild(QToolBar* pBar)
             pButton->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
+}
+
+QAction* CCommandBars::MakeMenuAction(QToolBar* pBar, const CButton& button, QMenu*& pMenu)
+{
+    QString strText = button.strCaption;
+    if (button.kind == CCommandBarsState::EKind::BuiltInMenu) {
+        // The menu itself, with its personalization and the reader's changes, not a copy of it.
+        pMenu = m_pMenus ? m_pMenus->TopLevelMenu(IDR_DATABASE, button.strMenu) : nullptr;
+        if (!pMenu)
+            return nullptr;
+        if (strText.isEmpty())
+            strText = pMenu->title();
+    } else {
+        if (strText.isEmpty())
+            strText = CStringTable::LoadString(IDS_NEW_MENU);
+        pMenu = new QMenu(strText, pBar);
+        pMenu->setProperty(OwnMenu, true);
+        for (int nId : button.items) {
+            if (QAction* pCommand = m_pRouter->Action(nId)) {
+                if (pCommand->icon().isNull())
+                    pCommand->setIcon(CImages::CommandIcon(nId));
+                pMenu->addAction(pCommand);
+            }
+        }
+        // The commands' states are the router's to tell, as in the menu bar's menus.
+        connect(pMenu, &QMenu::aboutToShow, pMenu, [this, pMenu] {
+            for (QAction* pCommand : pMenu->actions())
+                m_pRouter->Update(pCommand);
+        });
+    }
+    pMenu->setObjectName(button.kind == CCommandBarsState::EKind::BuiltInMenu ? button.strMenu : u"NewMenu"_s);
+    auto* pAction = new QAction(strText, pBar);
+    pAction->setObjectName(u"MenuButton"_s + pMenu->objectName());
+    pAction->setData(0);
+    pAction->setProperty(CaptionProxy, true);
+    pAction->setToolTip(QString(strText).remove(u'&'));
+    return pAction;
 }
 
 QList<QToolBar*> CCommandBars::Toolbars() const
@@ -350,6 +412,58 @@ bool CCommandBars::InsertButton(QToolBar* pBar, int nIndex, int nId)
     return true;
 }
 
+bool CCommandBars::InsertMenuButton(QToolBar* pBar, int nIndex, const QString& strMenu)
+{
+    CToolbarState* pState = StateOf(pBar);
+    if (!pState || (!strMenu.isEmpty() && (!m_pMenus || !m_pMenus->TopLevelMenu(IDR_DATABASE, strMenu))))
+        return false;
+    if (nIndex < 0 || nIndex > pState->buttons.size())
+        nIndex = int(pState->buttons.size());
+    CButton button;
+    if (strMenu.isEmpty()) {
+        button.kind = CCommandBarsState::EKind::NewMenu;
+        button.strCaption = CStringTable::LoadString(IDS_NEW_MENU);
+    } else {
+        button.kind = CCommandBarsState::EKind::BuiltInMenu;
+        button.strMenu = strMenu;
+    }
+    pState->buttons.insert(nIndex, button);
+    Rebuild(pBar);
+    emit ToolbarsChanged();
+    return true;
+}
+
+bool CCommandBars::AddToMenuButton(QToolBar* pBar, int nIndex, int nId)
+{
+    CToolbarState* pState = StateOf(pBar);
+    if (!pState || nIndex < 0 || nIndex >= pState->buttons.size() || !m_pRouter->Action(nId))
+        return false;
+    CButton& button = pState->buttons[nIndex];
+    if (button.kind == CCommandBarsState::EKind::BuiltInMenu)
+        return AddToMenu(button.strMenu, nId);
+    if (button.kind != CCommandBarsState::EKind::NewMenu || button.items.contains(nId))
+        return false;
+    button.items.append(nId);
+    Rebuild(pBar);
+    emit ToolbarsChanged();
+    return true;
+}
+
+bool CCommandBars::RemoveFromMenuButton(QToolBar* pBar, int nIndex, int nId)
+{
+    CToolbarState* pState = StateOf(pBar);
+    if (!pState || nIndex < 0 || nIndex >= pState->buttons.size())
+        return false;
+    CButton& button = pState->buttons[nIndex];
+    if (button.kind == CCommandBarsState::EKind::BuiltInMenu)
+        return RemoveFromMenu(button.strMenu, nId);
+    if (button.kind != CCommandBarsState::EKind::NewMenu || !button.items.removeOne(nId))
+        return false;
+    Rebuild(pBar);
+    emit ToolbarsChanged();
+    return true;
+}
+
 bool CCommandBars::RemoveButton(QToolBar* pBar, int nIndex)
 {
     CToolbarState* pState = StateOf(pBar);
@@ -420,7 +534,11 @@ bool CCommandBars::ResetButton(QToolBar* pBar, int nIndex)
     if (!pState || nIndex < 0 || nIndex >= pState->buttons.size())
         return false;
     CButton& button = pState->buttons[nIndex];
-    CButton original {button.nId, EStyle::Default, button.bBeginGroup, {}};
+    // A menu button keeps its menu; a menu of the reader's also its name.
+    CButton original = button;
+    original.style = EStyle::Default;
+    if (button.kind != CCommandBarsState::EKind::NewMenu)
+        original.strCaption.clear();
     if (pState->bBuiltIn) {
         for (const CButton& resource : ResourceToolbar(pState->strName).buttons) {
             if (resource.nId == button.nId)

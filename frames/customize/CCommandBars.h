@@ -67,6 +67,12 @@ public:
     bool MoveButton(QToolBar* pFrom, int nFromIndex, QToolBar* pTo, int nToIndex);
     bool SetButtonStyle(QToolBar* pBar, int nIndex, EStyle style);
     bool SetBeginGroup(QToolBar* pBar, int nIndex, bool bBegin);
+    // A button that opens a menu of the menu bar ("Ansicht", the title without access key), or, for an
+    // empty title, an empty menu of the reader's own. nIndex as for InsertButton.
+    bool InsertMenuButton(QToolBar* pBar, int nIndex, const QString& strMenu);
+    // A command into the menu of menu button nIndex; for a menu bar's menu, the menu itself gets it.
+    bool AddToMenuButton(QToolBar* pBar, int nIndex, int nId);
+    bool RemoveFromMenuButton(QToolBar* pBar, int nIndex, int nId);
     // An empty name gives the button the command's own text again.
     bool SetButtonCaption(QToolBar* pBar, int nIndex, const QString& strCaption);
     // The widget of button nIndex; null for none.
@@ -114,6 +120,8 @@ private:
     const CCommandBarsState::CToolbar* StateOf(const QToolBar* pBar) const;
     QToolBar* MakeToolbar(const CCommandBarsState::CToolbar& bar);
     void Rebuild(QToolBar* pBar);
+    // The action and menu of a menu button, made for this build of the bar; null for a menu that is gone.
+    QAction* MakeMenuAction(QToolBar* pBar, const CCommandBarsState::CButton& button, QMenu*& pMenu);
     void ApplyKeys();
     void ApplyOptions();
     void ApplyMenus();

@@ -53,7 +53,7 @@ QList<CCommandCategories::CCategory> CCommandCategories::ForCommands()
         builtIn.menus.append(Plain(menu.strText));
     categories.append(builtIn);
     const QString strNewMenu = CStringTable::LoadString(IDS_NEW_MENU);
-    categories.append(CCategory {strNewMenu, {}, {strNewMenu}});
+    categories.append(CCategory {strNewMenu, {}, {strNewMenu}, true});
     return categories;
 }
 

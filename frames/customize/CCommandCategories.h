@@ -16,6 +16,8 @@ public:
         QList<int> commands;
         // The menu titles listed by "Integrierte Menüs" and "Neues Menü".
         QStringList menus;
+        // The entry of "Neues Menü" makes an empty menu.
+        bool bNewMenu = false;
     };
 
     static QList<CCategory> ForKeyboard();

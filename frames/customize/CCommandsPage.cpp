@@ -27,11 +27,13 @@ public:
     using QListWidget::QListWidget;
 
 protected:
-    QStringList mimeTypes() const override { return {QString::fromLatin1(CToolbarEditor::MimeType)}; }
+    QStringList mimeTypes() const override
+    {
+        return {QString::fromLatin1(CToolbarEditor::MimeType), QString::fromLatin1(CToolbarEditor::MenuMimeType)};
+    }
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override
     {
-        const int nId = items.isEmpty() ? 0 : items.first()->data(Qt::UserRole).toInt();
-        return nId ? CToolbarEditor::CommandMime(nId) : nullptr;
+        return items.isEmpty() ? nullptr : CCommandsPage::DragData(items.first());
     }
 };
 
@@ -93,8 +95,8 @@ void CCommandsPage::SelectCategory(int nRow)
     for (const QString& strMenu : category.menus) {
         auto* pItem = new QListWidgetItem(strMenu, m_pCommands);
         pItem->setData(Qt::UserRole, 0);
-        // Menus stay where they are; the entry only names them.
-        pItem->setFlags(pItem->flags() & ~Qt::ItemIsDragEnabled);
+        // What a drop makes of it: the menu bar's menu of that title, or (empty) a new menu.
+        pItem->setData(MenuRole, category.bNewMenu ? QString() : strMenu);
     }
 }
 
@@ -108,7 +110,15 @@ QList<int> CCommandsPage::ShownCommands() const
 
 QMimeData* CCommandsPage::DragData(int nRow) const
 {
-    const QListWidgetItem* pItem = m_pCommands->item(nRow);
-    const int nId = pItem ? pItem->data(Qt::UserRole).toInt() : 0;
-    return nId ? CToolbarEditor::CommandMime(nId) : nullptr;
+    return DragData(m_pCommands->item(nRow));
+}
+
+QMimeData* CCommandsPage::DragData(const QListWidgetItem* pItem)
+{
+    if (!pItem)
+        return nullptr;
+    if (const int nId = pItem->data(Qt::UserRole).toInt())
+        return CToolbarEditor::CommandMime(nId);
+    const QVariant menu = pItem->data(MenuRole);
+    return menu.isValid() ? CToolbarEditor::MenuMime(menu.toString()) : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QListWidget;
+class QListWidgetItem;
 class QMimeData;
 
 // The page "Befehle": the categories of the database menu and the commands of the chosen one, with
@@ -21,10 +22,12 @@ public:
     void SelectCategory(int nRow);
     // The command ids of the shown list (0 for the entries that are menus).
     QList<int> ShownCommands() const;
-    // What dragging entry nRow carries; null for a menu. The caller owns it.
+    // What dragging entry nRow carries: a command, or a menu to put on a toolbar. The caller owns it.
     QMimeData* DragData(int nRow) const;
+    static QMimeData* DragData(const QListWidgetItem* pItem);
 
 private:
+    static constexpr int MenuRole = Qt::UserRole + 1;
     QList<CCommandCategories::CCategory> m_categories;
     QListWidget* m_pCategories;
     QListWidget* m_pCommands;

@@ -118,20 +118,63 @@ bool CToolbarEditor::DecodeMime(const QMimeData* pData, int& nId, QString& strBa
     return in.status() == QDataStream::Ok;
 }
 
+QMimeData* CToolbarEditor::MenuMime(const QString& strMenu)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out << strMenu;
+    auto* pMime = new QMimeData;
+    pMime->setData(QString::fromLatin1(MenuMimeType), data);
+    return pMime;
+}
+
+bool CToolbarEditor::DecodeMenuMime(const QMimeData* pData, QString& strMenu)
+{
+    if (!pData || !pData->hasFormat(QString::fromLatin1(MenuMimeType)))
+        return false;
+    QDataStream in(pData->data(QString::fromLatin1(MenuMimeType)));
+    in >> strMenu;
+    return in.status() == QDataStream::Ok;
+}
+
+bool CToolbarEditor::IsOurs(const QMimeData* pData)
+{
+    return pData
+        && (pData->hasFormat(QString::fromLatin1(MimeType)) || pData->hasFormat(QString::fromLatin1(MenuMimeType)));
+}
+
 bool CToolbarEditor::Drop(QToolBar* pBar, const QPoint& pos, const QMimeData* pData)
 {
+    QString strMenu;
+    if (DecodeMenuMime(pData, strMenu))
+        return m_pBars->InsertMenuButton(pBar, m_pBars->DropIndex(pBar, pos), strMenu);
     int nId = 0;
     int nIndex = -1;
     QString strBar;
     if (!DecodeMime(pData, nId, strBar, nIndex))
         return false;
-    const int nTo = m_pBars->DropIndex(pBar, pos);
     if (strBar.isEmpty())
-        return m_pBars->InsertButton(pBar, nTo, nId);
+        return Place(nId, nullptr, -1, pBar, pos);
     QToolBar* pFrom = m_pBars->Toolbar(strBar);
     if (!pFrom || m_pBars->Buttons(pFrom).value(nIndex) != nId)
         return false;
-    return m_pBars->MoveButton(pFrom, nIndex, pBar, nTo);
+    return Place(nId, pFrom, nIndex, pBar, pos);
+}
+
+bool CToolbarEditor::Place(int nId, QToolBar* pFrom, int nFrom, QToolBar* pTo, const QPoint& pos)
+{
+    // A menu button itself (no command) only moves.
+    const int nUnder = m_pBars->ButtonAt(pTo, pos);
+    const bool bIntoMenu = nId != 0 && nUnder >= 0 && m_pBars->ButtonStates(pTo).at(nUnder).IsMenu();
+    if (bIntoMenu) {
+        if (!m_pBars->AddToMenuButton(pTo, nUnder, nId))
+            return false;
+        if (pFrom)
+            m_pBars->RemoveButton(pFrom, nFrom);
+        return true;
+    }
+    const int nTo = m_pBars->DropIndex(pTo, pos);
+    return pFrom ? m_pBars->MoveButton(pFrom, nFrom, pTo, nTo) : m_pBars->InsertButton(pTo, nTo, nId);
 }
 
 QString CToolbarEditor::MenuAt(const QPoint& pos) const
@@ -147,7 +190,7 @@ bool CToolbarEditor::DropOnMenuBar(const QPoint& pos, const QMimeData* pData)
     int nIndex = -1;
     QString strBar;
     const QString strMenu = MenuAt(pos);
-    if (strMenu.isEmpty() || !DecodeMime(pData, nId, strBar, nIndex))
+    if (strMenu.isEmpty() || !DecodeMime(pData, nId, strBar, nIndex) || nId == 0)
         return false;
     if (!strBar.isEmpty()) {
         QToolBar* pFrom = m_pBars->Toolbar(strBar);
@@ -260,9 +303,13 @@ QMenu* CToolbarEditor::ButtonMenu(QToolBar* pBar, int nIndex)
             Qt::QueuedConnection);
     });
     add(52, u"Name"_s, [this, nIndex, button](QToolBar* p) {
-        QString strCaption = button.strCaption.isEmpty() && m_pBars->Action(button.nId)
-            ? m_pBars->Action(button.nId)->text()
-            : button.strCaption;
+        QString strCaption = button.strCaption;
+        if (strCaption.isEmpty() && button.IsMenu()) {
+            if (const auto* pWidget = qobject_cast<QToolButton*>(m_pBars->ButtonWidget(p, nIndex)))
+                strCaption = pWidget->text();
+        } else if (strCaption.isEmpty() && m_pBars->Action(button.nId)) {
+            strCaption = m_pBars->Action(button.nId)->text();
+        }
         if (CTextPrompt::AskText(p, Text(57), Text(58), strCaption))
             m_pBars->SetButtonCaption(p, nIndex, strCaption);
     });
@@ -354,7 +401,7 @@ bool CToolbarEditor::OnBarEvent(QToolBar* pBar, QEvent* pEvent)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
-        if (!pDrag->mimeData()->hasFormat(QString::fromLatin1(MimeType)))
+        if (!IsOurs(pDrag->mimeData()))
             return false;
         pDrag->setDropAction(Qt::MoveAction);
         pDrag->accept();
@@ -409,7 +456,7 @@ void CToolbarEditor::EndDrag(QToolBar* pFrom, int nIndex, const QPoint& globalPo
             if (!pSource || m_pBars->Buttons(pSource).value(nIndex) != nId)
                 return;
             if (pDest)
-                m_pBars->MoveButton(pSource, nIndex, pDest, m_pBars->DropIndex(pDest, pDest->mapFromGlobal(globalPos)));
+                Place(nId, pSource, nIndex, pDest, pDest->mapFromGlobal(globalPos));
             else
                 m_pBars->RemoveButton(pSource, nIndex);
         },

@@ -23,6 +23,7 @@ class CToolbarEditor : public QObject
 
 public:
     static constexpr const char* MimeType = "application/x-zettra-command";
+    static constexpr const char* MenuMimeType = "application/x-zettra-menu";
 
     CToolbarEditor(CCommandBars* pBars, QObject* pParent);
     ~CToolbarEditor() override;
@@ -30,6 +31,10 @@ public:
     // A dragged command: from the sheet (no bar) or button nIndex of a bar.
     static QMimeData* CommandMime(int nId, const QString& strBar = QString(), int nIndex = -1);
     static bool DecodeMime(const QMimeData* pData, int& nId, QString& strBar, int& nIndex);
+    // A menu dragged from the sheet: one of the menu bar's by its title, or (empty) a new one.
+    static QMimeData* MenuMime(const QString& strMenu);
+    static bool DecodeMenuMime(const QMimeData* pData, QString& strMenu);
+    static bool IsOurs(const QMimeData* pData);
 
     // What a drop of the data at pos (bar coordinates) does: adds the command or moves the button there.
     bool Drop(QToolBar* pBar, const QPoint& pos, const QMimeData* pData);
@@ -54,6 +59,9 @@ private:
     bool OnMenuEvent(QMenu* pMenu, QEvent* pEvent);
     // The title, without access key, of the menu at pos of the menu bar; empty for none.
     QString MenuAt(const QPoint& pos) const;
+    // Command nId, from button nFrom of pFrom or (no bar) from the sheet, let go at pos of pTo: over a
+    // menu button it joins that menu, elsewhere it takes its place among the buttons.
+    bool Place(int nId, QToolBar* pFrom, int nFrom, QToolBar* pTo, const QPoint& pos);
     // A button let go at globalPos after it was dragged.
     void EndDrag(QToolBar* pFrom, int nIndex, const QPoint& globalPos);
 

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+class QMenu;
+
 // The menus as the command bars see them: the personalized menus' usage data, kept with the bars'
 // state, the two options of the customize dialog that change how they behave, and the commands the
 // reader added to the menus or took out of them.
@@ -22,4 +24,6 @@ public:
     // The reader's changes to the top-level menus, by title without its access key; they show from the
     // next opening of a menu.
     virtual void SetMenuChanges(const QHash<QString, CCommandBarsState::CMenuChange>& changes) = 0;
+    // The top-level menu of a menu resource by its title without access key; null for none.
+    virtual QMenu* TopLevelMenu(int nMenuId, const QString& strTitle) const = 0;
 };

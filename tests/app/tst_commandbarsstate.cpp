@@ -127,6 +127,20 @@ private slots:
         QTest::newRow("menu change without a menu")
             << Record(7, [](QDataStream& out) { out << QString() << QList<qint32> {101} << QList<qint32>(); }) << 1;
         QTest::newRow("options of the wrong size") << Record(4, [](QDataStream& out) { out << quint8(0); }) << 1;
+        QTest::newRow("menu button of an unknown kind") << Record(8, [](QDataStream& out) {
+            out << u"Standard"_s << qint32(0) << quint8(9) << u"Ansicht"_s << QString() << quint8(0) << false
+                << QList<qint32>();
+        }) << 1;
+        QTest::newRow("menu button of a bar that is not there") << Record(8, [](QDataStream& out) {
+            out << u"Custom7"_s << qint32(0) << quint8(2) << QString() << u"x"_s << quint8(0) << false
+                << QList<qint32> {101};
+        }) << 1;
+        QTest::newRow("menu bar's menu without a title") << Record(8, [](QDataStream& out) {
+            out << u"Standard"_s << qint32(0) << quint8(1) << QString() << QString() << quint8(0) << false
+                << QList<qint32>();
+        }) << 1;
+        QTest::newRow("menu button cut short")
+            << Record(8, [](QDataStream& out) { out << u"Standard"_s << qint32(0) << quint8(2); }) << 1;
     }
     void damagedRecordsAreSkippedOneByOne()
     {
@@ -139,6 +153,53 @@ private slots:
         int nDropped = 0;
         CompareStates(CCommandBarsState::Load(data, Known, &nDropped), state);
         QCOMPARE(nDropped, dropped);
+    }
+
+    // Menu buttons come back at their places among the commands; a damaged one is left out alone, and a
+    // command of a reader's menu that is gone leaves only that menu.
+    void menuButtonsRoundTripAndDamageStaysWithThem()
+    {
+        using EKind = CCommandBarsState::EKind;
+        CCommandBarsState state = Sample();
+        CCommandBarsState::CButton builtIn;
+        builtIn.kind = EKind::BuiltInMenu;
+        builtIn.strMenu = u"Ansicht"_s;
+        CCommandBarsState::CButton own;
+        own.kind = EKind::NewMenu;
+        own.strCaption = u"Lesen"_s;
+        own.style = EStyle::ImageAndText;
+        own.bBeginGroup = true;
+        own.items = {150, 101};
+        // At the front, between two commands and at the end.
+        state.toolbars[0].buttons.insert(0, builtIn);
+        state.toolbars[0].buttons.insert(2, own);
+        state.toolbars[1].buttons.append(own);
+        int nDropped = -1;
+        const QByteArray data = state.Save();
+        CompareStates(CCommandBarsState::Load(data, Known, &nDropped), state);
+        QCOMPARE(nDropped, 0);
+
+        // A command of the menu gone: the menu stays without it.
+        CCommandBarsState gone = state;
+        gone.toolbars[1].buttons.last().items = {150, 999, 101};
+        CompareStates(CCommandBarsState::Load(gone.Save(), Known, &nDropped), state);
+        QCOMPARE(nDropped, 1);
+
+        // The record of the bar "Custom1"'s menu button garbled: the bar keeps its commands, the other
+        // bar keeps its menus.
+        QByteArray damaged = data;
+        QByteArray name;
+        QDataStream out(&name, QIODevice::WriteOnly);
+        out << u"Custom1"_s;
+        const qsizetype nLast = damaged.lastIndexOf(name);
+        QVERIFY(nLast > damaged.indexOf(name));
+        // The kind, behind the bar's name and the place.
+        QCOMPARE(int(damaged.at(nLast + name.size() + 4)), int(EKind::NewMenu));
+        damaged[nLast + name.size() + 4] = char(7);
+        CCommandBarsState expected = state;
+        expected.toolbars[1].buttons.removeLast();
+        CompareStates(CCommandBarsState::Load(damaged, Known, &nDropped), expected);
+        QCOMPARE(nDropped, 1);
     }
 
     void unknownCommandsAreDropped()

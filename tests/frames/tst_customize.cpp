@@ -564,6 +564,118 @@ private slots:
         QCOMPARE(m_pFrame->Banner()->isVisible(), bBanner);
     }
 
+    // Menus from the sheet on a toolbar: the menu bar's "Ansicht" as a drop-down of its own menu, and a new
+    // menu, named and filled by drops; both kept in a new window, dragged off with the mouse, and gone
+    // with the bar's reset.
+    void menusDroppedOnToolbars()
+    {
+        CPromptAnswers prompts;
+        QToolBar* pStandard = Bar(u"Standard"_s);
+        QMenu* pViewMenu = m_pFrame->Menus()->TopLevelMenu(CMainFrame::IDR_DATABASE, u"Ansicht"_s);
+        QVERIFY(pViewMenu);
+        // Laid out: drops find their place by the buttons' geometry.
+        const auto menuButton = [this](const QString& strBar, int nIndex) {
+            Bar(strBar)->layout()->activate();
+            return qobject_cast<QToolButton*>(Bars()->ButtonWidget(Bar(strBar), nIndex));
+        };
+        const auto commandsOf = [](const QMenu* pMenu) {
+            QList<int> ids;
+            for (QAction* pAction : pMenu->actions())
+                ids.append(pAction->data().toInt());
+            return ids;
+        };
+        {
+            CCustomizeDlg dialog(Bars(), m_pFrame.get());
+            CCommandsPage* pCommands = dialog.CommandsPage();
+            const auto dragData = [pCommands](const QString& strCategory, const QString& strEntry) {
+                const auto categories = pCommands->Categories()->findItems(strCategory, Qt::MatchExactly);
+                pCommands->SelectCategory(categories.isEmpty() ? -1 : pCommands->Categories()->row(categories.first()));
+                const auto entries = pCommands->Commands()->findItems(strEntry, Qt::MatchExactly);
+                return std::unique_ptr<QMimeData>(
+                    entries.isEmpty() ? nullptr : pCommands->DragData(pCommands->Commands()->row(entries.first())));
+            };
+            std::unique_ptr<QMimeData> pView = dragData(u"Integrierte Menüs"_s, u"Ansicht"_s);
+            std::unique_ptr<QMimeData> pNew = dragData(u"Neues Menü"_s, u"Neues Menü"_s);
+            QVERIFY(pView && pNew);
+            QVERIFY(dialog.Editor()->Drop(pStandard, QPoint(0, 0), pView.get()));
+            QVERIFY(dialog.Editor()->Drop(pStandard, QPoint(pStandard->width() - 1, 1), pNew.get()));
+            const QList<int> standard = ResourceButtons(128);
+            QCOMPARE(Shown(pStandard), QList<int> {0} + standard + QList<int> {0});
+            int nNew = int(standard.size()) + 1;
+
+            // The built-in menu opens itself, at once; the new one is empty and bears its name.
+            QToolButton* pViewButton = menuButton(u"Standard"_s, 0);
+            QVERIFY(pViewButton);
+            QCOMPARE(pViewButton->menu(), pViewMenu);
+            QCOMPARE(pViewButton->popupMode(), QToolButton::InstantPopup);
+            QCOMPARE(pViewButton->text(), u"Ansicht"_s);
+            QToolButton* pNewButton = menuButton(u"Standard"_s, nNew);
+            QVERIFY(pNewButton && pNewButton->menu());
+            QCOMPARE(pNewButton->text(), u"Neues Menü"_s);
+            QVERIFY(pNewButton->menu()->actions().isEmpty());
+
+            // Dropped on the new menu, a command from the sheet joins it, and a button of a bar leaves its
+            // bar for it; on the built-in menu's button, a command joins that menu.
+            std::unique_ptr<QMimeData> pBanner(CToolbarEditor::CommandMime(ID_VIEW_BANNER));
+            QVERIFY(dialog.Editor()->Drop(pStandard, pNewButton->geometry().center(), pBanner.get()));
+            const int nFind = int(Bars()->Buttons(pStandard).indexOf(ID_EDIT_FIND));
+            std::unique_ptr<QMimeData> pFind(CToolbarEditor::CommandMime(ID_EDIT_FIND, u"Standard"_s, nFind));
+            QVERIFY(
+                dialog.Editor()->Drop(pStandard, menuButton(u"Standard"_s, nNew)->geometry().center(), pFind.get()));
+            QVERIFY(!Shown(pStandard).contains(ID_EDIT_FIND));
+            --nNew;
+            QCOMPARE(commandsOf(menuButton(u"Standard"_s, nNew)->menu()), (QList<int> {ID_VIEW_BANNER, ID_EDIT_FIND}));
+            std::unique_ptr<QMimeData> pPrint(CToolbarEditor::CommandMime(ID_DB_PRINT));
+            QVERIFY(dialog.Editor()->Drop(pStandard, menuButton(u"Standard"_s, 0)->geometry().center(), pPrint.get()));
+            QCOMPARE(Bars()->State().menus.value(u"Ansicht"_s).added, QList<int> {ID_DB_PRINT});
+            QCOMPARE(Shown(pStandard).size(), standard.size() + 1);
+
+            // Renamed through its context menu, which proposes the name it has.
+            prompts.answers = {u"Lesen"_s};
+            std::unique_ptr<QMenu> pContext(dialog.Editor()->ButtonMenu(pStandard, nNew));
+            pContext->findChild<QAction*>(u"Name"_s)->trigger();
+            QCOMPARE(prompts.proposals.last(), u"Neues Menü"_s);
+            QCOMPARE(menuButton(u"Standard"_s, nNew)->text(), u"Lesen"_s);
+        }
+
+        Reopen();
+        pStandard = Bar(u"Standard"_s);
+        QToolButton* pView = menuButton(u"Standard"_s, 0);
+        QVERIFY(pView);
+        QCOMPARE(pView->menu(), m_pFrame->Menus()->TopLevelMenu(CMainFrame::IDR_DATABASE, u"Ansicht"_s));
+        const int nOwn = int(Bars()->Buttons(pStandard).size()) - 1;
+        QToolButton* pOwn = menuButton(u"Standard"_s, nOwn);
+        QVERIFY(pOwn);
+        QCOMPARE(pOwn->text(), u"Lesen"_s);
+        QCOMPARE(pOwn->popupMode(), QToolButton::InstantPopup);
+        QCOMPARE(commandsOf(pOwn->menu()), (QList<int> {ID_VIEW_BANNER, ID_EDIT_FIND}));
+        // The menu's commands are the commands themselves.
+        QCOMPARE(pOwn->menu()->actions().first(), m_pFrame->Router()->Action(ID_VIEW_BANNER));
+
+        {
+            // Dragged with the mouse off every bar, the menu leaves its bar.
+            CCustomizeDlg dialog(Bars(), m_pFrame.get());
+            QWindow* pWindow = m_pFrame->windowHandle();
+            pStandard->layout()->activate();
+            QToolButton* pButton = menuButton(u"Standard"_s, nOwn);
+            const QPoint from = pButton->mapTo(m_pFrame.get(), pButton->rect().center());
+            const QPoint to = m_pFrame->rect().center();
+            QTest::mousePress(pWindow, Qt::LeftButton, {}, from);
+            QTest::mouseMove(pWindow, from + QPoint(QApplication::startDragDistance() + 2, 0));
+            QTest::mouseMove(pWindow, to);
+            QTest::mouseRelease(pWindow, Qt::LeftButton, {}, to);
+            QTRY_COMPARE(Bars()->Buttons(pStandard).size(), nOwn);
+            QCOMPARE(Bars()->ButtonStates(pStandard).first().kind, CCommandBarsState::EKind::BuiltInMenu);
+
+            // The bar's reset takes the other menu button too.
+            dialog.ToolbarsPage()->SelectToolbar(pStandard);
+            m_pSinks->results = {CMessageBox::EResult::Yes};
+            QVERIFY(dialog.ToolbarsPage()->OnReset());
+            m_pSinks->messages.clear();
+            QCOMPARE(Shown(pStandard), ResourceButtons(128));
+        }
+    }
+
     // Real drags with the mouse, through the window as the system delivers them: a button of "Ansicht"
     // let go at the front of "Standard", and one let go over the window's middle, off every bar.
     void buttonDraggedWithTheMouse()
