@@ -258,6 +258,23 @@ void CMenuBuilder::PrepareMenu(QMenu* pMenu)
         m_pRouter->Update(pCommand);
         added.append(pCommand);
     }
+    // Then each to its place, in front of the command named; one that stands in front of another added
+    // command needs that one in its place first, hence the rounds.
+    for (qsizetype nRound = 0; nRound < added.size(); ++nRound) {
+        bool bMoved = false;
+        for (QAction* pCommand : std::as_const(added)) {
+            QAction* pBefore = m_pRouter->Action(change.before.value(pCommand->data().toInt()));
+            const QList<QAction*> now = pMenu->actions();
+            const qsizetype nAt = now.indexOf(pBefore);
+            if (!pBefore || pBefore == pCommand || nAt < 0 || now.value(nAt - 1) == pCommand)
+                continue;
+            pMenu->removeAction(pCommand);
+            pMenu->insertAction(pBefore, pCommand);
+            bMoved = true;
+        }
+        if (!bMoved)
+            break;
+    }
     if (pExpand)
         pExpand->setVisible(bHidden);
 }

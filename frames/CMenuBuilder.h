@@ -51,7 +51,7 @@ public:
     void SetExpanded(bool bExpanded) { m_bExpanded = bExpanded; }
 
     // Fills a menu's dynamic parts and hides what the personalized menus hide (also for tests).
-    void PrepareMenu(QMenu* pMenu);
+    void PrepareMenu(QMenu* pMenu) override;
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

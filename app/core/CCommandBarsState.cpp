@@ -22,6 +22,8 @@ enum ETag : quint16 {
     // A menu button of a toolbar, in a record of its own behind its bar's: older versions skip it and
     // keep the bar's commands.
     TagMenuButton = 8,
+    // The places of a menu's added commands, behind the menu's record: older versions put them at the end.
+    TagMenuPlaces = 9,
 };
 
 struct CPendingMenuButton
@@ -114,6 +116,16 @@ QByteArray CCommandBarsState::Save() const
         AppendRecord(out, TagMenu, [&it](QDataStream& record) {
             record << it.key() << QList<qint32>(it->added.cbegin(), it->added.cend())
                    << QList<qint32>(it->removed.cbegin(), it->removed.cend());
+        });
+        if (it->before.isEmpty())
+            continue;
+        AppendRecord(out, TagMenuPlaces, [&it](QDataStream& record) {
+            QList<qint32> pairs;
+            for (int nId : it->added) {
+                if (it->before.contains(nId))
+                    pairs << qint32(nId) << qint32(it->before.value(nId));
+            }
+            record << it.key() << pairs;
         });
     }
     return data;
@@ -277,6 +289,25 @@ CCommandBarsState CCommandBarsState::Load(const QByteArray& data, const std::fun
                 }
             }
             state.menus.insert(strMenu, change);
+            break;
+        }
+        case TagMenuPlaces: {
+            QString strMenu;
+            QList<qint32> pairs;
+            record >> strMenu >> pairs;
+            auto it = state.menus.find(strMenu);
+            if (!Complete(record) || pairs.size() % 2 != 0 || it == state.menus.end()) {
+                ++nDropped;
+                break;
+            }
+            for (qsizetype i = 0; i < pairs.size(); i += 2) {
+                const int nId = pairs.at(i);
+                const int nBefore = pairs.at(i + 1);
+                if (it->added.contains(nId) && known(nBefore) && nBefore != nId)
+                    it->before.insert(nId, nBefore);
+                else
+                    ++nDropped;
+            }
             break;
         }
         case TagMenuButton: {

@@ -64,6 +64,9 @@ public:
     {
         QList<int> added;
         QList<int> removed;
+        // Where an added command stands: in front of this command of the menu; at the end without one.
+        // A command moved within its menu is taken out of its place and added at the new one.
+        QHash<int, int> before = {};
         friend bool operator==(const CMenuChange&, const CMenuChange&) = default;
     };
 

@@ -77,11 +77,14 @@ QMenuBar* CCommandBars::MenuBar() const
     return m_pFrame->menuBar();
 }
 
-bool CCommandBars::AddToMenu(const QString& strMenu, int nId)
+bool CCommandBars::AddToMenu(const QString& strMenu, int nId, int nBefore)
 {
-    if (strMenu.isEmpty() || !m_pRouter->Action(nId))
+    if (strMenu.isEmpty() || !m_pRouter->Action(nId) || nBefore == nId || (nBefore && !m_pRouter->Action(nBefore)))
         return false;
     CCommandBarsState::CMenuChange& change = m_state.menus[strMenu];
+    if (nBefore)
+        return MoveInMenu(strMenu, nId, nBefore);
+    change.before.remove(nId);
     if (change.removed.removeAll(nId) == 0) {
         if (change.added.contains(nId))
             return false;
@@ -91,11 +94,54 @@ bool CCommandBars::AddToMenu(const QString& strMenu, int nId)
     return true;
 }
 
+bool CCommandBars::MoveInMenu(const QString& strMenu, int nId, int nBefore)
+{
+    if (strMenu.isEmpty() || !m_pRouter->Action(nId) || nBefore == nId || (nBefore && !m_pRouter->Action(nBefore)))
+        return false;
+    CCommandBarsState::CMenuChange& change = m_state.menus[strMenu];
+    if (change.added.contains(nId) && change.removed.contains(nId) && change.before.value(nId) == nBefore)
+        return false;
+    // Taking out a place the menu does not have changes nothing; the command shows where it is added.
+    if (!change.removed.contains(nId))
+        change.removed.append(nId);
+    if (!change.added.contains(nId))
+        change.added.append(nId);
+    if (nBefore)
+        change.before.insert(nId, nBefore);
+    else
+        change.before.remove(nId);
+    ApplyMenus();
+    return true;
+}
+
+void CCommandBars::ReanchorInMenu(const QString& strMenu, int nFrom, int nTo)
+{
+    const auto it = m_state.menus.find(strMenu);
+    if (it == m_state.menus.end() || nFrom == 0)
+        return;
+    for (auto place = it->before.begin(); place != it->before.end();) {
+        if (place.value() != nFrom)
+            ++place;
+        else if (nTo == 0 || nTo == place.key())
+            place = it->before.erase(place);
+        else
+            (place++).value() = nTo;
+    }
+    ApplyMenus();
+}
+
+void CCommandBars::RefreshMenu(QMenu* pMenu)
+{
+    if (m_pMenus && pMenu)
+        m_pMenus->PrepareMenu(pMenu);
+}
+
 bool CCommandBars::RemoveFromMenu(const QString& strMenu, int nId)
 {
     if (strMenu.isEmpty() || !m_pRouter->Action(nId))
         return false;
     CCommandBarsState::CMenuChange& change = m_state.menus[strMenu];
+    change.before.remove(nId);
     if (change.added.removeAll(nId) == 0) {
         if (change.removed.contains(nId))
             return false;

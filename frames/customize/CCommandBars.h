@@ -86,8 +86,17 @@ public:
 
     // Menus, by their titles without access keys ("Ansicht"); the changes show at the next opening.
     // False for an unknown command or one the menu already shows, or does not show.
-    bool AddToMenu(const QString& strMenu, int nId);
+    // nBefore: the command of the menu the new one goes in front of; 0 for the end. A command the menu
+    // shows already moves there.
+    bool AddToMenu(const QString& strMenu, int nId, int nBefore = 0);
     bool RemoveFromMenu(const QString& strMenu, int nId);
+    // The command out of its place in the menu, if it has one, and in front of nBefore (0: at the end).
+    bool MoveInMenu(const QString& strMenu, int nId, int nBefore);
+    // The commands placed in front of nFrom keep their place when nFrom moves or goes: in front of nTo
+    // (0: at the end).
+    void ReanchorInMenu(const QString& strMenu, int nFrom, int nTo);
+    // Shows the reader's changes in an open menu at once.
+    void RefreshMenu(QMenu* pMenu);
 
     // Keys.
     static QList<QKeySequence> DefaultKeys(int nId);

@@ -58,6 +58,7 @@ void CToolbarEditor::Attach()
         // The menus of the bar as it is; the window keeps its menu bar while the sheet is open.
         for (QAction* pTitle : pMenuBar->actions()) {
             if (QMenu* pMenu = pTitle->menu()) {
+                pMenu->setAcceptDrops(true);
                 pMenu->installEventFilter(this);
                 m_menus.append(pMenu);
             }
@@ -75,8 +76,10 @@ void CToolbarEditor::Attach()
 void CToolbarEditor::Detach()
 {
     for (const QPointer<QMenu>& pMenu : std::as_const(m_menus)) {
-        if (pMenu)
+        if (pMenu) {
+            pMenu->setAcceptDrops(false);
             pMenu->removeEventFilter(this);
+        }
     }
     m_menus.clear();
     if (m_pMenuBar) {
@@ -202,6 +205,88 @@ bool CToolbarEditor::DropOnMenuBar(const QPoint& pos, const QMimeData* pData)
     return true;
 }
 
+bool CToolbarEditor::IsCommandEntry(QMenu* pMenu, QAction* pEntry) const
+{
+    const int nId = pEntry ? pEntry->data().toInt() : 0;
+    return pMenu && m_menus.contains(pMenu) && nId != 0 && !pEntry->isSeparator() && !pEntry->menu()
+        && m_pBars->Action(nId) == pEntry;
+}
+
+int CToolbarEditor::CommandBefore(QMenu* pMenu, const QPoint& pos) const
+{
+    // The entry under the point, or the first command behind it when that is a separator or the like.
+    const QList<QAction*> actions = pMenu->actions();
+    QAction* pAt = pMenu->actionAt(pos);
+    for (qsizetype i = pAt ? actions.indexOf(pAt) : actions.size(); i >= 0 && i < actions.size(); ++i) {
+        QAction* pEntry = actions.at(i);
+        if (pEntry->isVisible() && IsCommandEntry(pMenu, pEntry))
+            return pEntry->data().toInt();
+    }
+    return 0;
+}
+
+int CToolbarEditor::CommandAfter(QMenu* pMenu, int nId) const
+{
+    const QList<QAction*> actions = pMenu->actions();
+    const qsizetype nAt = actions.indexOf(m_pBars->Action(nId));
+    if (nAt < 0 || !actions.at(nAt)->isVisible())
+        return 0;
+    for (qsizetype i = nAt + 1; i < actions.size(); ++i) {
+        if (actions.at(i)->isVisible() && IsCommandEntry(pMenu, actions.at(i)))
+            return actions.at(i)->data().toInt();
+    }
+    return 0;
+}
+
+bool CToolbarEditor::DropOnMenu(QMenu* pMenu, const QPoint& pos, const QMimeData* pData)
+{
+    int nId = 0;
+    int nIndex = -1;
+    QString strBar;
+    if (!pMenu || !m_menus.contains(pMenu) || !DecodeMime(pData, nId, strBar, nIndex) || nId == 0)
+        return false;
+    QToolBar* pFrom = strBar.isEmpty() ? nullptr : m_pBars->Toolbar(strBar);
+    if (!strBar.isEmpty() && (!pFrom || m_pBars->Buttons(pFrom).value(nIndex) != nId))
+        return false;
+    const int nAfter = CommandAfter(pMenu, nId);
+    if (!m_pBars->MoveInMenu(pMenu->objectName(), nId, CommandBefore(pMenu, pos)))
+        return false;
+    m_pBars->ReanchorInMenu(pMenu->objectName(), nId, nAfter);
+    if (pFrom)
+        m_pBars->RemoveButton(pFrom, nIndex);
+    m_pBars->RefreshMenu(pMenu);
+    return true;
+}
+
+bool CToolbarEditor::EndMenuDrag(QMenu* pMenu, QAction* pEntry, const QPoint& globalPos)
+{
+    if (!IsCommandEntry(pMenu, pEntry))
+        return false;
+    const int nId = pEntry->data().toInt();
+    const QString strMenu = pMenu->objectName();
+    const QPoint pos = pMenu->mapFromGlobal(globalPos);
+    const int nAfter = CommandAfter(pMenu, nId);
+    bool bChanged = false;
+    if (pMenu->rect().contains(pos)) {
+        bChanged = pMenu->actionAt(pos) != pEntry && m_pBars->MoveInMenu(strMenu, nId, CommandBefore(pMenu, pos));
+    } else {
+        // Over a bar or another menu it stays; anywhere else it leaves its menu.
+        const bool bOverMenuBar = m_pMenuBar && m_pMenuBar->rect().contains(m_pMenuBar->mapFromGlobal(globalPos));
+        const QList<QToolBar*> bars = m_pBars->Toolbars();
+        bool bOverBar = bOverMenuBar;
+        for (QToolBar* pBar : bars)
+            bOverBar = bOverBar || (pBar->isVisible() && pBar->rect().contains(pBar->mapFromGlobal(globalPos)));
+        const QWidget* pPopup = QApplication::activePopupWidget();
+        const bool bOverMenu = pPopup && pPopup != pMenu && pPopup->rect().contains(pPopup->mapFromGlobal(globalPos));
+        bChanged = !bOverBar && !bOverMenu && m_pBars->RemoveFromMenu(strMenu, nId);
+    }
+    if (bChanged) {
+        m_pBars->ReanchorInMenu(strMenu, nId, nAfter);
+        m_pBars->RefreshMenu(pMenu);
+    }
+    return bChanged;
+}
+
 bool CToolbarEditor::OnMenuBarEvent(QEvent* pEvent)
 {
     switch (pEvent->type()) {
@@ -213,6 +298,16 @@ bool CToolbarEditor::OnMenuBarEvent(QEvent* pEvent)
         if (MenuAt(pDrag->position().toPoint()).isEmpty() && pEvent->type() == QEvent::DragMove) {
             pDrag->ignore();
             return true;
+        }
+        // The menu under the title opens, so that the command can go to a place in it.
+        auto* pMenuBar = qobject_cast<QMenuBar*>(m_pMenuBar.data());
+        QAction* pTitle = pMenuBar ? pMenuBar->actionAt(pDrag->position().toPoint()) : nullptr;
+        if (pTitle && pTitle->menu() && !pTitle->menu()->isVisible()) {
+            for (const QPointer<QMenu>& pOther : std::as_const(m_menus)) {
+                if (pOther && pOther->isVisible())
+                    pOther->close();
+            }
+            pTitle->menu()->popup(pMenuBar->mapToGlobal(pMenuBar->actionGeometry(pTitle).bottomLeft()));
         }
         pDrag->setDropAction(Qt::CopyAction);
         pDrag->accept();
@@ -242,8 +337,10 @@ QMenu* CToolbarEditor::MenuEntryMenu(QMenu* pMenu, QAction* pEntry)
     QAction* pDelete = pContext->addAction(Text(51));
     pDelete->setObjectName(u"Delete"_s);
     connect(pDelete, &QAction::triggered, this,
-            [this, strMenu = pMenu->objectName(), nId, pTarget = QPointer<QMenu>(pMenu)] {
-                m_pBars->RemoveFromMenu(strMenu, nId);
+            [this, strMenu = pMenu->objectName(), nId, nAfter = CommandAfter(pMenu, nId),
+             pTarget = QPointer<QMenu>(pMenu)] {
+                if (m_pBars->RemoveFromMenu(strMenu, nId))
+                    m_pBars->ReanchorInMenu(strMenu, nId, nAfter);
                 if (pTarget)
                     pTarget->close();
             });
@@ -254,8 +351,48 @@ bool CToolbarEditor::OnMenuEvent(QMenu* pMenu, QEvent* pEvent)
 {
     // While customizing, a menu shows its commands but runs none; its entries have a context menu.
     switch (pEvent->type()) {
-    case QEvent::MouseButtonRelease:
-        return static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton;
+    case QEvent::MouseButtonPress: {
+        const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        QAction* pEntry = pMenu->actionAt(pMouse->position().toPoint());
+        m_pPressedEntry = pMouse->button() == Qt::LeftButton && IsCommandEntry(pMenu, pEntry) ? pEntry : nullptr;
+        m_pressPos = pMouse->globalPosition().toPoint();
+        m_bEntryDragging = false;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        if (m_pPressedEntry && (pMouse->buttons() & Qt::LeftButton)
+            && (pMouse->globalPosition().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+            m_bEntryDragging = true;
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        if (pMouse->button() != Qt::LeftButton)
+            return false;
+        if (m_pPressedEntry && m_bEntryDragging)
+            EndMenuDrag(pMenu, m_pPressedEntry, pMouse->globalPosition().toPoint());
+        m_pPressedEntry = nullptr;
+        m_bEntryDragging = false;
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
+        if (!pDrag->mimeData()->hasFormat(QString::fromLatin1(MimeType)))
+            return false;
+        pDrag->setDropAction(Qt::CopyAction);
+        pDrag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* pDrop = static_cast<QDropEvent*>(pEvent);
+        if (DropOnMenu(pMenu, pDrop->position().toPoint(), pDrop->mimeData())) {
+            pDrop->setDropAction(Qt::CopyAction);
+            pDrop->accept();
+        }
+        return true;
+    }
     case QEvent::KeyPress: {
         const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
         return nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Space;

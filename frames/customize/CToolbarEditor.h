@@ -41,6 +41,12 @@ public:
     // A drop on the menu bar at pos (its coordinates) adds the command to the menu under it; a button
     // dragged there leaves its bar.
     bool DropOnMenuBar(const QPoint& pos, const QMimeData* pData);
+    // A drop into the open top-level menu pMenu at pos (its coordinates): the command goes in front of
+    // the entry under pos, at the end below the last one; a button dragged there leaves its bar.
+    bool DropOnMenu(QMenu* pMenu, const QPoint& pos, const QMimeData* pData);
+    // Entry pEntry of the open menu pMenu dragged and let go at globalPos: within its menu it moves
+    // there, outside every menu and bar it leaves its menu. False for no change.
+    bool EndMenuDrag(QMenu* pMenu, QAction* pEntry, const QPoint& globalPos);
     // The context menu of a command in the open menu pMenu (the caller owns it); null for anything that
     // is no command of a top-level menu.
     QMenu* MenuEntryMenu(QMenu* pMenu, QAction* pEntry);
@@ -72,4 +78,12 @@ private:
     QPoint m_pressPos;
     QPointer<QToolButton> m_pPressed;
     bool m_bDragging = false;
+    // An entry of an open menu pressed with the mouse, and whether it is being dragged.
+    QPointer<QAction> m_pPressedEntry;
+    bool m_bEntryDragging = false;
+    // The command of menu pMenu in front of which a drop at pos goes; 0 for the end.
+    int CommandBefore(QMenu* pMenu, const QPoint& pos) const;
+    bool IsCommandEntry(QMenu* pMenu, QAction* pEntry) const;
+    // The command shown behind command nId in pMenu; 0 for none.
+    int CommandAfter(QMenu* pMenu, int nId) const;
 };

@@ -24,6 +24,8 @@ public:
     // The reader's changes to the top-level menus, by title without its access key; they show from the
     // next opening of a menu.
     virtual void SetMenuChanges(const QHash<QString, CCommandBarsState::CMenuChange>& changes) = 0;
+    // Fills a menu anew as for its opening; an open menu shows the changes at once.
+    virtual void PrepareMenu(QMenu* pMenu) = 0;
     // The top-level menu of a menu resource by its title without access key; null for none.
     virtual QMenu* TopLevelMenu(int nMenuId, const QString& strTitle) const = 0;
 };

@@ -139,6 +139,9 @@ private slots:
             out << u"Standard"_s << qint32(0) << quint8(1) << QString() << QString() << quint8(0) << false
                 << QList<qint32>();
         }) << 1;
+        QTest::newRow("places of a menu without its record") << Record(9, [](QDataStream& out) {
+            out << u"Nirgends"_s << QList<qint32> {150, 101};
+        }) << 1;
         QTest::newRow("menu button cut short")
             << Record(8, [](QDataStream& out) { out << u"Standard"_s << qint32(0) << quint8(2); }) << 1;
     }
@@ -199,6 +202,25 @@ private slots:
         CCommandBarsState expected = state;
         expected.toolbars[1].buttons.removeLast();
         CompareStates(CCommandBarsState::Load(damaged, Known, &nDropped), expected);
+        QCOMPARE(nDropped, 1);
+    }
+
+    // The places of added menu commands come back; a place that names a command that is gone leaves the
+    // command at the end of its menu.
+    void menuPlacesRoundTrip()
+    {
+        CCommandBarsState state;
+        state.menus.insert(u"Extras"_s, {{150, 151, 152}, {151}, {{151, 103}, {152, 150}}});
+        state.menus.insert(u"Datei"_s, {{160}, {}, {}});
+        int nDropped = -1;
+        const QByteArray data = state.Save();
+        CompareStates(CCommandBarsState::Load(data, Known, &nDropped), state);
+        QCOMPARE(nDropped, 0);
+
+        CCommandBarsState gone = state;
+        gone.menus[u"Extras"_s].before[150] = 999;
+        CCommandBarsState expected = state;
+        CompareStates(CCommandBarsState::Load(gone.Save(), Known, &nDropped), expected);
         QCOMPARE(nDropped, 1);
     }
 

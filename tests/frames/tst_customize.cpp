@@ -564,6 +564,84 @@ private slots:
         QCOMPARE(m_pFrame->Banner()->isVisible(), bBanner);
     }
 
+    // Into an open menu a command goes where it is dropped, in front of the entry under the mouse; the
+    // menu's entries move with the mouse within it, or leave it when let go off every menu and bar.
+    void commandsPlacedInOpenMenus()
+    {
+        const auto shown = [this](QMenu* pMenu) {
+            QList<int> ids;
+            for (QAction* pAction : pMenu->actions()) {
+                const int nId = pAction->data().toInt();
+                if (pAction->isVisible() && nId && m_pFrame->Router()->Action(nId) == pAction)
+                    ids.append(nId);
+            }
+            return ids;
+        };
+        QMenu* pTools = nullptr;
+        for (QAction* pAction : m_pFrame->menuBar()->actions()) {
+            if (pAction->menu() && pAction->menu()->title() == u"E&xtras"_s)
+                pTools = pAction->menu();
+        }
+        QVERIFY(pTools);
+        QList<int> expected;
+        QList<int> original;
+        {
+            CCustomizeDlg dialog(Bars(), m_pFrame.get());
+            CToolbarEditor* pEditor = dialog.Editor();
+            pTools->popup(m_pFrame->mapToGlobal(QPoint(40, 30)));
+            QVERIFY(QTest::qWaitForWindowExposed(pTools));
+            original = shown(pTools);
+            QVERIFY(original.size() >= 2);
+            const auto at = [this, pTools](int nId) {
+                return pTools->actionGeometry(m_pFrame->Router()->Action(nId)).center();
+            };
+
+            std::unique_ptr<QMimeData> pPrint(CToolbarEditor::CommandMime(ID_DB_PRINT));
+            QVERIFY(pEditor->DropOnMenu(pTools, at(original.last()), pPrint.get()));
+            expected = original;
+            expected.insert(expected.size() - 1, ID_DB_PRINT);
+            QCOMPARE(shown(pTools), expected);
+            // A button of a bar dropped on the first entry leaves its bar and goes in front of it.
+            QToolBar* pStandard = Bar(u"Standard"_s);
+            const int nFind = int(Bars()->Buttons(pStandard).indexOf(ID_EDIT_FIND));
+            std::unique_ptr<QMimeData> pFind(CToolbarEditor::CommandMime(ID_EDIT_FIND, u"Standard"_s, nFind));
+            QVERIFY(pEditor->DropOnMenu(pTools, at(original.first()), pFind.get()));
+            QVERIFY(!Shown(pStandard).contains(ID_EDIT_FIND));
+            expected.prepend(ID_EDIT_FIND);
+            QCOMPARE(shown(pTools), expected);
+
+            // With the mouse: the last entry in front of the second, then the first off the menu.
+            const auto drag = [&](int nId, const QPoint& to) {
+                const QPoint from = at(nId);
+                QTest::mousePress(pTools, Qt::LeftButton, {}, from);
+                QTest::mouseMove(pTools, from + QPoint(0, QApplication::startDragDistance() + 2));
+                QTest::mouseMove(pTools, to);
+                QTest::mouseRelease(pTools, Qt::LeftButton, {}, to);
+            };
+            QSignalSpy runs(m_pFrame->Router(), &CCommandRouter::Executed);
+            drag(original.last(), at(expected.at(1)));
+            expected.removeLast();
+            expected.insert(1, original.last());
+            QCOMPARE(shown(pTools), expected);
+            QVERIFY(pTools->isVisible());
+            drag(ID_EDIT_FIND, pTools->mapFromGlobal(m_pFrame->mapToGlobal(m_pFrame->rect().center())));
+            expected.removeFirst();
+            QCOMPARE(shown(pTools), expected);
+            QCOMPARE(runs.size(), 0);
+            pTools->close();
+        }
+        Reopen();
+        for (QAction* pAction : m_pFrame->menuBar()->actions()) {
+            if (pAction->menu() && pAction->menu()->title() == u"E&xtras"_s)
+                pTools = pAction->menu();
+        }
+        m_pFrame->Menus()->PrepareMenu(pTools);
+        QCOMPARE(shown(pTools), expected);
+        Bars()->ResetAll();
+        m_pFrame->Menus()->PrepareMenu(pTools);
+        QCOMPARE(shown(pTools), original);
+    }
+
     // Menus from the sheet on a toolbar: the menu bar's "Ansicht" as a drop-down of its own menu, and a new
     // menu, named and filled by drops; both kept in a new window, dragged off with the mouse, and gone
     // with the bar's reset.
