@@ -70,6 +70,19 @@ void CToolbarEditor::Attach()
         for (QToolButton* pButton : pBar->findChildren<QToolButton*>())
             pButton->installEventFilter(this);
         m_attached.append(pBar);
+        // The menus of the menu buttons behave as the menu bar's while customizing.
+        const QList<CCommandBarsState::CButton> buttons = m_pBars->ButtonStates(pBar);
+        for (int i = 0; i < buttons.size(); ++i) {
+            const auto* pButton = qobject_cast<QToolButton*>(m_pBars->ButtonWidget(pBar, i));
+            QMenu* pMenu = buttons.at(i).IsMenu() && pButton ? pButton->menu() : nullptr;
+            if (!pMenu || m_menus.contains(pMenu))
+                continue;
+            pMenu->setAcceptDrops(true);
+            pMenu->installEventFilter(this);
+            m_menus.append(pMenu);
+            if (buttons.at(i).kind == CCommandBarsState::EKind::NewMenu)
+                m_ownMenus.insert(pMenu, COwnMenu {pBar, i});
+        }
     }
 }
 
@@ -82,6 +95,7 @@ void CToolbarEditor::Detach()
         }
     }
     m_menus.clear();
+    m_ownMenus.clear();
     if (m_pMenuBar) {
         m_pMenuBar->setAcceptDrops(false);
         m_pMenuBar->removeEventFilter(this);
@@ -248,6 +262,16 @@ bool CToolbarEditor::DropOnMenu(QMenu* pMenu, const QPoint& pos, const QMimeData
     QToolBar* pFrom = strBar.isEmpty() ? nullptr : m_pBars->Toolbar(strBar);
     if (!strBar.isEmpty() && (!pFrom || m_pBars->Buttons(pFrom).value(nIndex) != nId))
         return false;
+    if (const auto own = m_ownMenus.constFind(pMenu); own != m_ownMenus.cend()) {
+        // The reader's own menu takes the command at its end; the bar is built anew with it.
+        const COwnMenu target = own.value();
+        pMenu->close();
+        if (!target.pBar || !m_pBars->AddToMenuButton(target.pBar, target.nIndex, nId))
+            return false;
+        if (pFrom)
+            m_pBars->RemoveButton(pFrom, nIndex);
+        return true;
+    }
     const int nAfter = CommandAfter(pMenu, nId);
     if (!m_pBars->MoveInMenu(pMenu->objectName(), nId, CommandBefore(pMenu, pos)))
         return false;
@@ -265,6 +289,21 @@ bool CToolbarEditor::EndMenuDrag(QMenu* pMenu, QAction* pEntry, const QPoint& gl
     const int nId = pEntry->data().toInt();
     const QString strMenu = pMenu->objectName();
     const QPoint pos = pMenu->mapFromGlobal(globalPos);
+    if (const auto own = m_ownMenus.constFind(pMenu); own != m_ownMenus.cend()) {
+        // Let go outside it, a command leaves the reader's own menu; the bar's rebuild replaces the
+        // menu, so it closes first and the change comes after the event.
+        if (pMenu->rect().contains(pos))
+            return false;
+        pMenu->close();
+        QMetaObject::invokeMethod(
+            this,
+            [this, target = own.value(), nId] {
+                if (target.pBar)
+                    m_pBars->RemoveFromMenuButton(target.pBar, target.nIndex, nId);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
     const int nAfter = CommandAfter(pMenu, nId);
     bool bChanged = false;
     if (pMenu->rect().contains(pos)) {
@@ -336,6 +375,21 @@ QMenu* CToolbarEditor::MenuEntryMenu(QMenu* pMenu, QAction* pEntry)
     pContext->setObjectName(u"MenuEntryMenu"_s);
     QAction* pDelete = pContext->addAction(Text(51));
     pDelete->setObjectName(u"Delete"_s);
+    if (const auto own = m_ownMenus.constFind(pMenu); own != m_ownMenus.cend()) {
+        connect(pDelete, &QAction::triggered, this,
+                [this, target = own.value(), nId, pTarget = QPointer<QMenu>(pMenu)] {
+                    if (pTarget)
+                        pTarget->close();
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, target, nId] {
+                            if (target.pBar)
+                                m_pBars->RemoveFromMenuButton(target.pBar, target.nIndex, nId);
+                        },
+                        Qt::QueuedConnection);
+                });
+        return pContext;
+    }
     connect(pDelete, &QAction::triggered, this,
             [this, strMenu = pMenu->objectName(), nId, nAfter = CommandAfter(pMenu, nId),
              pTarget = QPointer<QMenu>(pMenu)] {
@@ -514,6 +568,9 @@ bool CToolbarEditor::OnButtonEvent(QToolButton* pButton, QEvent* pEvent)
         if (m_pPressed == pButton && m_bDragging) {
             QApplication::restoreOverrideCursor();
             EndDrag(pBar, m_pBars->ButtonAt(pBar, pButton->geometry().center()), pMouse->globalPosition().toPoint());
+        } else if (m_pPressed == pButton && pButton->menu() && m_menus.contains(pButton->menu())) {
+            // Clicked, a menu button opens its menu, which runs nothing either while customizing.
+            QMetaObject::invokeMethod(pButton, &QToolButton::showMenu, Qt::QueuedConnection);
         }
         m_pPressed = nullptr;
         m_bDragging = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -75,6 +76,13 @@ private:
     QList<QPointer<QToolBar>> m_attached;
     QPointer<QWidget> m_pMenuBar;
     QList<QPointer<QMenu>> m_menus;
+    // The menus of the reader's own menu buttons (among m_menus), with their bar and button.
+    struct COwnMenu
+    {
+        QPointer<QToolBar> pBar;
+        int nIndex = -1;
+    };
+    QHash<QMenu*, COwnMenu> m_ownMenus;
     QPoint m_pressPos;
     QPointer<QToolButton> m_pPressed;
     bool m_bDragging = false;

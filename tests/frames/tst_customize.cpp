@@ -731,8 +731,29 @@ private slots:
         QCOMPARE(pOwn->menu()->actions().first(), m_pFrame->Router()->Action(ID_VIEW_BANNER));
 
         {
-            // Dragged with the mouse off every bar, the menu leaves its bar.
             CCustomizeDlg dialog(Bars(), m_pFrame.get());
+            // The reader's menu takes more commands at its end and gives them up through their context
+            // menu.
+            std::unique_ptr<QMimeData> pRefresh(CToolbarEditor::CommandMime(ID_REFRESH));
+            QVERIFY(dialog.Editor()->DropOnMenu(menuButton(u"Standard"_s, nOwn)->menu(), QPoint(1, 1), pRefresh.get()));
+            QCOMPARE(commandsOf(menuButton(u"Standard"_s, nOwn)->menu()),
+                     (QList<int> {ID_VIEW_BANNER, ID_EDIT_FIND, ID_REFRESH}));
+            std::unique_ptr<QMenu> pContext(dialog.Editor()->MenuEntryMenu(menuButton(u"Standard"_s, nOwn)->menu(),
+                                                                           m_pFrame->Router()->Action(ID_VIEW_BANNER)));
+            QVERIFY(pContext);
+            pContext->findChild<QAction*>(u"Delete"_s)->trigger();
+            QTRY_COMPARE(commandsOf(menuButton(u"Standard"_s, nOwn)->menu()), (QList<int> {ID_EDIT_FIND, ID_REFRESH}));
+            // Clicked, the button opens its menu while customizing too.
+            QMenu* pOwnMenu = menuButton(u"Standard"_s, nOwn)->menu();
+            bool bOpened = false;
+            QTimer::singleShot(100, pOwnMenu, [&bOpened, pOwnMenu] {
+                bOpened = pOwnMenu->isVisible();
+                pOwnMenu->close();
+            });
+            QTest::mouseClick(menuButton(u"Standard"_s, nOwn), Qt::LeftButton);
+            QTRY_VERIFY(bOpened);
+
+            // Dragged with the mouse off every bar, the menu leaves its bar.
             QWindow* pWindow = m_pFrame->windowHandle();
             pStandard->layout()->activate();
             QToolButton* pButton = menuButton(u"Standard"_s, nOwn);
