@@ -835,6 +835,13 @@ void CCommandBars::ApplyState(const CCommandBarsState& loaded)
 
     m_state = loaded;
     m_state.toolbars = bars;
+    // A menu button whose menu the program no longer has goes, as a button of a command that is gone.
+    for (CToolbarState& bar : m_state.toolbars) {
+        bar.buttons.removeIf([this](const CButton& button) {
+            return button.kind == CCommandBarsState::EKind::BuiltInMenu
+                && (!m_pMenus || !m_pMenus->TopLevelMenu(IDR_DATABASE, button.strMenu));
+        });
+    }
     for (const CToolbarState& bar : std::as_const(m_state.toolbars)) {
         QToolBar* pBar = m_bars.value(bar.strName);
         if (!pBar) {

@@ -408,6 +408,13 @@ private slots:
                                 {ID_GO_UP, EStyle::Default, true, {}}}});
         state.keys.insert(ID_VIEW_TABS, {QKeySequence(u"F12"_s)});
         state.keys.insert(4712, {QKeySequence(u"F11"_s)});
+        // A menu button of a menu the program does not have, in front of one of a menu it has.
+        CCommandBarsState::CButton gone;
+        gone.kind = CCommandBarsState::EKind::BuiltInMenu;
+        gone.strMenu = u"Gibt es nicht"_s;
+        CCommandBarsState::CButton view = gone;
+        view.strMenu = u"Ansicht"_s;
+        state.toolbars.first().buttons << gone << view;
         QByteArray data = state.Save();
         data.chop(3);
         m_pFrame.reset();
@@ -416,7 +423,11 @@ private slots:
         m_pFrame->show();
         QToolBar* pBar = Bar(u"Custom1"_s);
         QVERIFY(pBar);
-        QCOMPARE(Shown(pBar), (QList<int> {ID_VIEW_TABS, ID_GO_UP}));
+        QCOMPARE(Shown(pBar), (QList<int> {ID_VIEW_TABS, ID_GO_UP, 0}));
+        QCOMPARE(Bars()->ButtonStates(pBar).size(), 3);
+        auto* pView = qobject_cast<QToolButton*>(Bars()->ButtonWidget(pBar, 2));
+        QVERIFY(pView && pView->menu());
+        QCOMPARE(pView->menu()->objectName(), u"Ansicht"_s);
         QCOMPARE(Button(pBar, ID_VIEW_TABS)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         QCOMPARE(m_pFrame->Router()->Action(ID_VIEW_TABS)->shortcuts(), QList<QKeySequence> {QKeySequence(u"F12"_s)});
         QCOMPARE(Shown(Bar(u"Standard"_s)), ResourceButtons(128));
