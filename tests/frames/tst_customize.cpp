@@ -599,16 +599,34 @@ private slots:
         {
             CCustomizeDlg dialog(Bars(), m_pFrame.get());
             CToolbarEditor* pEditor = dialog.Editor();
-            pTools->popup(m_pFrame->mapToGlobal(QPoint(40, 30)));
+            // A command dragged over the menu's title opens the menu, and dropped into it goes in front
+            // of the entry under the mouse.
+            std::unique_ptr<QMimeData> pPrint(CToolbarEditor::CommandMime(ID_DB_PRINT));
+            QMenuBar* pMenuBar = m_pFrame->menuBar();
+            QMenu* pFirst = pMenuBar->actions().first()->menu();
+            QVERIFY(pFirst && pFirst != pTools);
+            QDragEnterEvent enter(pMenuBar->actionGeometry(pFirst->menuAction()).center(), Qt::CopyAction, pPrint.get(),
+                                  Qt::LeftButton, {});
+            QApplication::sendEvent(pMenuBar, &enter);
+            QVERIFY(enter.isAccepted());
+            QVERIFY(QTest::qWaitForWindowExposed(pFirst));
+            QDragMoveEvent over(pMenuBar->actionGeometry(pTools->menuAction()).center(), Qt::CopyAction, pPrint.get(),
+                                Qt::LeftButton, {});
+            QApplication::sendEvent(pMenuBar, &over);
+            QVERIFY(over.isAccepted());
+            QVERIFY(!pFirst->isVisible());
             QVERIFY(QTest::qWaitForWindowExposed(pTools));
             original = shown(pTools);
             QVERIFY(original.size() >= 2);
             const auto at = [this, pTools](int nId) {
                 return pTools->actionGeometry(m_pFrame->Router()->Action(nId)).center();
             };
-
-            std::unique_ptr<QMimeData> pPrint(CToolbarEditor::CommandMime(ID_DB_PRINT));
-            QVERIFY(pEditor->DropOnMenu(pTools, at(original.last()), pPrint.get()));
+            QDragEnterEvent into(at(original.first()), Qt::CopyAction, pPrint.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(pTools, &into);
+            QVERIFY(into.isAccepted());
+            QDropEvent drop(at(original.last()), Qt::CopyAction, pPrint.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(pTools, &drop);
+            QVERIFY(drop.isAccepted());
             expected = original;
             expected.insert(expected.size() - 1, ID_DB_PRINT);
             QCOMPARE(shown(pTools), expected);
