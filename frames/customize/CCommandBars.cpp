@@ -43,6 +43,22 @@ struct CBuiltIn
 };
 constexpr CBuiltIn BuiltIns[] = {{u"Standard", 128, 103}, {u"Ansicht", 142, 130}};
 
+// Whether a top-level menu of either menu bar has the command among its own entries (not in a submenu).
+bool InResourceMenu(const QString& strMenu, int nId)
+{
+    for (int nMenuId : {128, IDR_DATABASE}) {
+        for (const auto& popup : CMenuResources::Menu(nMenuId)) {
+            if (QString(popup.strText).remove(u'&') != strMenu)
+                continue;
+            for (const auto& item : popup.items) {
+                if (item.kind == CMenuResources::CItem::EKind::Command && item.nId == nId)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 Qt::ToolButtonStyle ButtonStyle(CCommandBarsState::EStyle style)
 {
     switch (style) {
@@ -99,10 +115,11 @@ bool CCommandBars::MoveInMenu(const QString& strMenu, int nId, int nBefore)
     if (strMenu.isEmpty() || !m_pRouter->Action(nId) || nBefore == nId || (nBefore && !m_pRouter->Action(nBefore)))
         return false;
     CCommandBarsState::CMenuChange& change = m_state.menus[strMenu];
-    if (change.added.contains(nId) && change.removed.contains(nId) && change.before.value(nId) == nBefore)
+    if (change.added.contains(nId) && change.before.value(nId) == nBefore
+        && (change.removed.contains(nId) || !InResourceMenu(strMenu, nId)))
         return false;
-    // Taking out a place the menu does not have changes nothing; the command shows where it is added.
-    if (!change.removed.contains(nId))
+    // A command of the menu's own leaves its place; it shows where it is added.
+    if (InResourceMenu(strMenu, nId) && !change.removed.contains(nId))
         change.removed.append(nId);
     if (!change.added.contains(nId))
         change.added.append(nId);

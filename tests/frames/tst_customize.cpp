@@ -657,6 +657,11 @@ private slots:
             expected.removeFirst();
             QCOMPARE(shown(pTools), expected);
             QCOMPARE(runs.size(), 0);
+            // Taken out, a command can come back, at the end.
+            QVERIFY(Bars()->AddToMenu(u"Extras"_s, ID_EDIT_FIND));
+            Bars()->RefreshMenu(pTools);
+            expected.append(ID_EDIT_FIND);
+            QCOMPARE(shown(pTools), expected);
             pTools->close();
         }
         Reopen();
