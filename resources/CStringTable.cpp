@@ -310,6 +310,7 @@ const QHash<QPair<int, int>, QString>& DialogTexts()
         {{35001, 28}, u"Benutzerdefiniert %1"_s},
         {{35001, 29}, u"Möchten Sie die Symbolleiste \"%1\" wirklich löschen?"_s},
         {{35001, 30}, u"Möchten Sie die Änderungen an der Symbolleiste \"%1\" wirklich zurücksetzen?"_s},
+        {{35001, 31}, u"Möchten Sie die Änderungen an den Menüs der Menüleiste wirklich zurücksetzen?"_s},
         {{35001, 40}, u"Kate&gorien:"_s},
         {{35001, 41}, u"Befe&hle:"_s},
         {{35001, 42},

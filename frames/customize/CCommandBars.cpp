@@ -170,6 +170,18 @@ bool CCommandBars::RemoveFromMenu(const QString& strMenu, int nId)
     return true;
 }
 
+void CCommandBars::ResetMenus()
+{
+    m_state.menus.clear();
+    ApplyMenus();
+    emit ToolbarsChanged();
+}
+
+bool CCommandBars::HasMenuChanges() const
+{
+    return !m_state.menus.isEmpty();
+}
+
 void CCommandBars::ApplyMenus()
 {
     if (m_pMenus)

@@ -97,6 +97,9 @@ public:
     void ReanchorInMenu(const QString& strMenu, int nFrom, int nTo);
     // Shows the reader's changes in an open menu at once.
     void RefreshMenu(QMenu* pMenu);
+    // Every menu of the menu bar as the resources have it: commands added, taken out or moved go back.
+    void ResetMenus();
+    bool HasMenuChanges() const;
 
     // Keys.
     static QList<QKeySequence> DefaultKeys(int nId);

@@ -22,6 +22,10 @@ QString Text(int nControl)
     return CStringTable::DialogText(CCustomizeDlg::IDD, nControl);
 }
 
+// The list's key of the menu bar's row; no toolbar has this name.
+const QString MenuBarKey = u"MenuBar"_s;
+constexpr int IDS_MENU_BAR = 101;
+
 } // namespace
 
 CToolbarsPage::CToolbarsPage(CCommandBars* pBars, QWidget* pParent)
@@ -74,6 +78,13 @@ void CToolbarsPage::Fill()
         m_pList->currentItem() ? m_pList->currentItem()->data(Qt::UserRole).toString() : QString();
     m_bFilling = true;
     m_pList->clear();
+    // The menu bar cannot be hidden: its check box shows, but does not take a click.
+    auto* pMenuBar = new QListWidgetItem(CStringTable::LoadString(IDS_MENU_BAR), m_pList);
+    pMenuBar->setData(Qt::UserRole, MenuBarKey);
+    pMenuBar->setFlags(pMenuBar->flags() & ~Qt::ItemIsUserCheckable);
+    pMenuBar->setCheckState(Qt::Checked);
+    if (strCurrent == MenuBarKey)
+        m_pList->setCurrentItem(pMenuBar);
     for (QToolBar* pBar : m_pBars->Toolbars()) {
         auto* pItem = new QListWidgetItem(pBar->windowTitle(), m_pList);
         pItem->setData(Qt::UserRole, pBar->objectName());
@@ -92,7 +103,13 @@ void CToolbarsPage::UpdateButtons()
     const bool bBuiltIn = m_pBars->IsBuiltIn(pBar);
     m_pRename->setEnabled(pBar && !bBuiltIn);
     m_pDelete->setEnabled(pBar && !bBuiltIn);
-    m_pReset->setEnabled(pBar && bBuiltIn);
+    m_pReset->setEnabled((pBar && bBuiltIn) || IsMenuBarSelected());
+}
+
+bool CToolbarsPage::IsMenuBarSelected() const
+{
+    const QListWidgetItem* pItem = m_pList->currentItem();
+    return pItem && pItem->data(Qt::UserRole).toString() == MenuBarKey;
 }
 
 QToolBar* CToolbarsPage::SelectedToolbar() const
@@ -141,6 +158,13 @@ bool CToolbarsPage::OnDelete()
 
 bool CToolbarsPage::OnReset()
 {
+    if (IsMenuBarSelected()) {
+        if (CMessageBox::Show(Text(31), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
+            != CMessageBox::EResult::Yes)
+            return false;
+        m_pBars->ResetMenus();
+        return true;
+    }
     QToolBar* pBar = SelectedToolbar();
     if (!pBar || !m_pBars->IsBuiltIn(pBar))
         return false;

@@ -7,8 +7,8 @@ class QListWidget;
 class QPushButton;
 class QToolBar;
 
-// The page "Symbolleisten": the toolbars with a check box each (shown or hidden), and new, rename,
-// delete (the reader's own bars) and reset (the built-in ones).
+// The page "Symbolleisten": the menu bar, always shown, and the toolbars with a check box each (shown or
+// hidden); new, rename, delete (the reader's own bars) and reset (the built-in ones and the menu bar).
 class CToolbarsPage : public QWidget
 {
     Q_OBJECT
@@ -18,6 +18,7 @@ public:
 
     QListWidget* List() const { return m_pList; }
     QToolBar* SelectedToolbar() const;
+    bool IsMenuBarSelected() const;
     void SelectToolbar(const QToolBar* pBar);
 
     // The buttons' work; the names are asked through CTextPrompt, the questions through CMessageBox.

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
@@ -116,12 +117,13 @@ private slots:
             CToolbarsPage* pPage = dialog.ToolbarsPage();
             // Cancelled, nothing is made.
             QCOMPARE(pPage->OnNew(), nullptr);
-            QCOMPARE(pPage->List()->count(), 2);
+            // The menu bar and the two built-in toolbars.
+            QCOMPARE(pPage->List()->count(), 3);
             prompts.answers = {u"Meine Leiste"_s};
             QToolBar* pBar = pPage->OnNew();
             QVERIFY(pBar);
             QCOMPARE(pBar->windowTitle(), u"Meine Leiste"_s);
-            QCOMPARE(pPage->List()->count(), 3);
+            QCOMPARE(pPage->List()->count(), 4);
             QCOMPARE(pPage->SelectedToolbar(), pBar);
 
             // Filled from the page "Befehle": the category of the menu "Ansicht", two of its commands.
@@ -671,9 +673,37 @@ private slots:
         }
         m_pFrame->Menus()->PrepareMenu(pTools);
         QCOMPARE(shown(pTools), expected);
-        Bars()->ResetAll();
+        {
+            // "Zurücksetzen..." on the menu bar's row of "Symbolleisten" undoes the menus' changes and
+            // leaves the toolbars as they are; the menu bar cannot be hidden, renamed or deleted.
+            QToolBar* pView = Bar(u"Ansicht"_s);
+            QVERIFY(Bars()->MoveButton(pView, 0, pView, 3));
+            const QList<int> toolbar = Shown(pView);
+            CCustomizeDlg dialog(Bars(), m_pFrame.get());
+            CToolbarsPage* pPage = dialog.ToolbarsPage();
+            QListWidgetItem* pMenuBar = pPage->List()->item(0);
+            QCOMPARE(pMenuBar->text(), u"Menüleiste"_s);
+            QVERIFY(!(pMenuBar->flags() & Qt::ItemIsUserCheckable));
+            pPage->List()->setCurrentItem(pMenuBar);
+            QVERIFY(pPage->IsMenuBarSelected());
+            QCOMPARE(pPage->SelectedToolbar(), nullptr);
+            QVERIFY(pPage->findChild<QPushButton*>(u"Reset"_s)->isEnabled());
+            QVERIFY(!pPage->findChild<QPushButton*>(u"Delete"_s)->isEnabled());
+            QVERIFY(!pPage->findChild<QPushButton*>(u"Rename"_s)->isEnabled());
+            m_pSinks->results = {CMessageBox::EResult::No, CMessageBox::EResult::Yes};
+            QVERIFY(!pPage->OnReset());
+            m_pFrame->Menus()->PrepareMenu(pTools);
+            QCOMPARE(shown(pTools), expected);
+            QVERIFY(pPage->OnReset());
+            QCOMPARE(m_pSinks->messages.size(), 2);
+            QVERIFY(m_pSinks->messages.last().strText.contains(u"Menüleiste"_s));
+            m_pSinks->messages.clear();
+            QCOMPARE(Shown(pView), toolbar);
+            QVERIFY(pPage->IsMenuBarSelected());
+        }
         m_pFrame->Menus()->PrepareMenu(pTools);
         QCOMPARE(shown(pTools), original);
+        QVERIFY(!Bars()->HasMenuChanges());
     }
 
     // Menus from the sheet on a toolbar: the menu bar's "Ansicht" as a drop-down of its own menu, and a new
