@@ -37,6 +37,9 @@ public:
         QString strId;
         QString strTitle;
         EKind eKind = EKind::Other;
+        // What links, headings and path bars show: the title, or the id when the title shows nothing,
+        // so that no link is invisible.
+        QString Shown() const { return strTitle.trimmed().isEmpty() ? strId : strTitle; }
         // The change time in ISO 8601 UTC, empty when the entry has none.
         QString strChangedAt;
         QString strChangedBy;

@@ -41,7 +41,7 @@ QString Anchor(const QString& strHref, const QString& strText, const QString& st
 QString NodeAnchor(const CExportPlan& plan, int nFrom, int nNode, const QString& strPrefix = {},
                    const QString& strRel = {})
 {
-    return Anchor(plan.Link(nFrom, nNode), strPrefix + EscapeHtml(plan.Node(nNode).strTitle), strRel);
+    return Anchor(plan.Link(nFrom, nNode), strPrefix + EscapeHtml(plan.Node(nNode).Shown()), strRel);
 }
 
 // The path from the top to the node, each step a link, the node itself plain.
@@ -55,12 +55,12 @@ QString PathBar(const CExportPlan& plan, int nNode)
     const QString strIndex = CExportPlan::IndexBase + plan.Extension();
     for (int n = plan.Node(nNode).nParent; n >= 0; n = plan.Node(n).nParent) {
         // Dots and slashes: nothing to escape in the address.
-        steps.prepend(u"<a href=\""_s + strUp + strIndex + u"\">"_s + EscapeHtml(plan.Node(n).strTitle) + u"</a>"_s);
+        steps.prepend(u"<a href=\""_s + strUp + strIndex + u"\">"_s + EscapeHtml(plan.Node(n).Shown()) + u"</a>"_s);
         strUp += u"../"_s;
     }
     if (plan.Node(0).eKind != CExportPlan::EKind::Folder)
         steps.prepend(Anchor(CExportPlan::RelativeLink(page, plan.IndexPath()), u"\u2302"_s));
-    steps.append(u"<span>"_s + EscapeHtml(plan.Node(nNode).strTitle) + u"</span>"_s);
+    steps.append(u"<span>"_s + EscapeHtml(plan.Node(nNode).Shown()) + u"</span>"_s);
     return u"<nav class=\"path\">"_s + steps.join(u" / "_s) + u"</nav>\n"_s;
 }
 
@@ -234,8 +234,8 @@ QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText, 
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
     const QStringList page = plan.PagePath(nNode);
-    QString str = Head(node.strTitle, page, node.strId) + PathBar(plan, nNode) + Neighbours(plan, nNode) + u"<h1>"_s
-        + EscapeHtml(node.strTitle) + u"</h1>\n"_s + Details(node);
+    QString str = Head(node.Shown(), page, node.strId) + PathBar(plan, nNode) + Neighbours(plan, nNode) + u"<h1>"_s
+        + EscapeHtml(node.Shown()) + u"</h1>\n"_s + Details(node);
     if (node.eKind == CExportPlan::EKind::Folder) {
         if (nNode == 0 && plan.Nodes().size() > 1) {
             TreeList(str, plan, 1, flush);
@@ -256,7 +256,7 @@ QByteArray HtmlIndex(const CExportPlan& plan)
 {
     const QStringList index = plan.IndexPath();
     QString str =
-        Head(plan.Node(0).strTitle, index, QString()) + u"<h1>"_s + EscapeHtml(plan.Node(0).strTitle) + u"</h1>\n"_s;
+        Head(plan.Node(0).Shown(), index, QString()) + u"<h1>"_s + EscapeHtml(plan.Node(0).Shown()) + u"</h1>\n"_s;
     TreeList(str, plan, 0, {});
     str += u"</body>\n</html>\n"_s;
     return str.toUtf8();

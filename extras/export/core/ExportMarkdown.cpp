@@ -75,7 +75,7 @@ QString TypeKey(CExportPlan::EKind eKind)
 QString LinkLine(const CExportPlan& plan, int nFrom, int nNode)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
-    return u"- ["_s + EscapeMarkdown(node.strTitle) + u"]("_s + plan.Link(nFrom, nNode) + u")\n"_s;
+    return u"- ["_s + EscapeMarkdown(node.Shown()) + u"]("_s + plan.Link(nFrom, nNode) + u")\n"_s;
 }
 
 QString FrontMatter(const CExportPlan& plan, int nNode)
@@ -255,7 +255,7 @@ QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strTe
     const CExportPlan::SNode& node = plan.Node(nNode);
     QString str = FrontMatter(plan, nNode);
     if (node.eKind == CExportPlan::EKind::Folder) {
-        str += u"# "_s + EscapeMarkdown(node.strTitle) + u"\n\n"_s;
+        str += u"# "_s + EscapeMarkdown(node.Shown()) + u"\n\n"_s;
         if (nNode == 0) {
             // The index at the top: the whole tree.
             for (qsizetype n = 1; n < plan.Nodes().size(); ++n) {
