@@ -89,6 +89,12 @@ CRtfDocumentBuilder::CRtfDocumentBuilder(CRtfPlainText* pText, const CRtfColorTa
     , m_pCurrent(std::make_unique<SParagraph>())
 { }
 
+CRtfDocumentBuilder::CRtfDocumentBuilder(std::vector<SRtfParagraph>* pParagraphs, const CRtfColorTable& colors)
+    : m_pParagraphs(pParagraphs)
+    , m_colors(colors)
+    , m_pCurrent(std::make_unique<SParagraph>())
+{ }
+
 CRtfDocumentBuilder::~CRtfDocumentBuilder() = default;
 
 void CRtfDocumentBuilder::AddText(QStringView text, const QTextCharFormat& fmt)
@@ -106,6 +112,8 @@ void CRtfDocumentBuilder::AddText(QStringView text, const QTextCharFormat& fmt)
 
 void CRtfDocumentBuilder::AddImage(const QTextImageFormat& fmt)
 {
+    if (m_pParagraphs)
+        throw SNotPlain();
     m_pCurrent->vecFragments.push_back({QString(), fmt, true});
 }
 
@@ -236,6 +244,17 @@ void CRtfDocumentBuilder::CloseLevelsAbove(int nNestLevel)
 void CRtfDocumentBuilder::AddToLevel(std::unique_ptr<SParagraph> pParagraph, int nNestLevel)
 {
     const int nLevel = std::clamp(nNestLevel, 0, MaxNestLevel);
+    if (m_pParagraphs) {
+        if (nLevel > 0 || pParagraph->label.nListId != 0)
+            throw SNotPlain();
+        SRtfParagraph& paragraph = m_pParagraphs->emplace_back();
+        paragraph.blockFmt = pParagraph->blockFmt;
+        paragraph.charFmt = pParagraph->markFmt;
+        paragraph.vecRuns.reserve(pParagraph->vecFragments.size());
+        for (SFragment& fragment : pParagraph->vecFragments)
+            paragraph.vecRuns.push_back({std::move(fragment.strText), std::move(fragment.fmt)});
+        return;
+    }
     OpenLevels(nLevel);
     CloseLevelsAbove(nLevel);
     if (nLevel == 0 && m_pText) {

@@ -3,6 +3,7 @@
 #include "database/rtf/CRtfListTable.h"
 #include "database/rtf/CRtfMemoryGuard.h"
 #include "database/rtf/CRtfTableDef.h"
+#include "database/rtf/RtfParagraphs.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -28,11 +29,19 @@ class QTextTable;
 // Without a document the builder writes the plain text only (CRtfPlainText): paragraphs go straight
 // into the text, and a table is built in a document of its own, read out and dropped.
 //
+// For a card of plain paragraphs the builder can also hand the paragraphs over as they are (SRtfParagraph);
+// a table, list or picture then ends the reading with SNotPlain.
+//
 // Throws std::bad_alloc, between two paragraphs, when the card would take more memory than the process
 // can get (CRtfMemoryGuard).
 class CRtfDocumentBuilder
 {
 public:
+    // Thrown when paragraphs alone were asked for and the card holds more.
+    struct SNotPlain
+    {
+    };
+
     // Tables nested deeper than this are flattened into the deepest level.
     static constexpr int MaxNestLevel = 8;
     // Block property that marks the empty paragraphs QTextDocument keeps around tables; they are
@@ -41,6 +50,7 @@ public:
 
     CRtfDocumentBuilder(QTextDocument* pDocument, const CRtfColorTable& colors);
     CRtfDocumentBuilder(CRtfPlainText* pText, const CRtfColorTable& colors);
+    CRtfDocumentBuilder(std::vector<SRtfParagraph>* pParagraphs, const CRtfColorTable& colors);
     ~CRtfDocumentBuilder();
     CRtfDocumentBuilder(const CRtfDocumentBuilder&) = delete;
     CRtfDocumentBuilder& operator=(const CRtfDocumentBuilder&) = delete;
@@ -138,6 +148,7 @@ private:
 
     QTextDocument* m_pDocument = nullptr;
     CRtfPlainText* m_pText = nullptr;
+    std::vector<SRtfParagraph>* m_pParagraphs = nullptr;
     const CRtfColorTable& m_colors;
     SOutput m_top;
     std::unique_ptr<SParagraph> m_pCurrent;

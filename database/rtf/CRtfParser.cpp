@@ -17,6 +17,14 @@ CRtfParser::CRtfParser(CRtfPlainText* pText)
     m_vecStack.reserve(64);
 }
 
+CRtfParser::CRtfParser(std::vector<SRtfParagraph>* pParagraphs)
+    : m_formatter(m_fonts, m_colors, m_links)
+    , m_builder(pParagraphs, m_colors)
+    , m_vecRowDefs(size_t(CRtfDocumentBuilder::MaxNestLevel) + 1)
+{
+    m_vecStack.reserve(64);
+}
+
 CRtfParser::~CRtfParser() = default;
 
 void CRtfParser::ParsePlainText(QByteArrayView data)

@@ -37,6 +37,8 @@ public:
     explicit CRtfParser(QTextDocument* pDocument);
     // Writes the plain text alone; pictures are not decoded.
     explicit CRtfParser(CRtfPlainText* pText);
+    // Hands over the paragraphs of a card that has nothing else (see CRtfDocumentBuilder).
+    explicit CRtfParser(std::vector<SRtfParagraph>* pParagraphs);
     ~CRtfParser();
     CRtfParser(const CRtfParser&) = delete;
     CRtfParser& operator=(const CRtfParser&) = delete;

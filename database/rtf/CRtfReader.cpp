@@ -74,6 +74,35 @@ void CRtfReader::Read(const QByteArray& baRtf, QTextDocument* pDocument)
     pDocument->setModified(false);
 }
 
+bool CRtfReader::ReadParagraphs(const QByteArray& baRtf, std::vector<SRtfParagraph>& vecParagraphs)
+{
+    vecParagraphs.clear();
+    try {
+        CRtfParser parser(&vecParagraphs);
+        Parse(parser, baRtf);
+    } catch (const CRtfDocumentBuilder::SNotPlain&) {
+        vecParagraphs.clear();
+        return false;
+    }
+    // Characters that a document turns into block or frame boundaries, or objects.
+    for (const SRtfParagraph& paragraph : vecParagraphs) {
+        for (const SRtfRun& run : paragraph.vecRuns) {
+            for (const QChar ch : run.strText) {
+                const char16_t c = ch.unicode();
+                if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter
+                    || c == 0xFDD0 || c == 0xFDD1) {
+                    vecParagraphs.clear();
+                    return false;
+                }
+            }
+        }
+    }
+    // A document is never without a block.
+    if (vecParagraphs.empty())
+        vecParagraphs.emplace_back();
+    return true;
+}
+
 QTextDocument* CRtfReader::CreateDocument(const QByteArray& baRtf, QObject* pParent)
 {
     auto* pDocument = new QTextDocument(pParent);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "database/rtf/RtfParagraphs.h"
 #include "database/rtf/RtfTextProperties.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QObject;
 class QTextDocument;
@@ -28,6 +30,12 @@ public:
     // The document is left unmodified, with undo and redo as they were; empty when std::bad_alloc ends
     // the reading.
     static void Read(const QByteArray& baRtf, QTextDocument* pDocument);
+
+    // The paragraphs of a card that holds nothing but paragraphs of text, as Read would put them into a
+    // document (see SRtfParagraph), for writers that need no document. False, with vecParagraphs empty,
+    // for a card with a table, list or picture, or text that would make blocks of its own in a document:
+    // read that one with Read. Throws std::bad_alloc as Read does.
+    static bool ReadParagraphs(const QByteArray& baRtf, std::vector<SRtfParagraph>& vecParagraphs);
 
     // A new document owned by the caller (through pParent when given).
     static QTextDocument* CreateDocument(const QByteArray& baRtf, QObject* pParent = nullptr);

@@ -6,6 +6,7 @@
 #include "database/CFolder.h"
 #include "database/jet/CDbError.h"
 #include "database/rtf/CRtfReader.h"
+#include "database/rtf/RtfParagraphs.h"
 #include "extras/export/core/CExportTarget.h"
 #include "extras/export/core/ExportPages.h"
 
@@ -105,6 +106,20 @@ bool WritePictures(const CExportPlan& plan, CExportTarget& target, int nNode, QT
     return true;
 }
 
+// The page of a card with its converted text.
+void WritePage(const CExportPlan& plan, CExportTarget& target, int nNode, const QString& strText, SShared& shared)
+{
+    const QByteArray page = plan.Format() == EExportFormat::Html ? ExportPages::HtmlPage(plan, nNode, strText)
+                                                                 : ExportPages::MarkdownPage(plan, nNode, strText);
+    QString strError;
+    if (!target.WriteFile(plan.PagePath(nNode), page, strError)) {
+        shared.Fail(strError, Where(plan.Node(nNode)));
+        return;
+    }
+    ++shared.nFiles;
+    ++shared.nDone;
+}
+
 void WriteCard(const CExportPlan& plan, CExportTarget& target, int nNode, const QByteArray& rtf, SShared& shared)
 {
     if (shared.bFailed)
@@ -112,6 +127,16 @@ void WriteCard(const CExportPlan& plan, CExportTarget& target, int nNode, const 
     const CExportPlan::SNode& node = plan.Node(nNode);
     QString strError;
     try {
+        const bool bHtml = plan.Format() == EExportFormat::Html;
+        // Most cards are plain paragraphs, written without the cost of a document.
+        thread_local std::vector<SRtfParagraph> t_vecParagraphs;
+        QString strText;
+        if (!rtf.isEmpty() && CRtfReader::ReadParagraphs(rtf, t_vecParagraphs)
+            && (bHtml ? ExportPages::ParagraphsHtml(t_vecParagraphs, strText)
+                      : ExportPages::ParagraphsMarkdown(t_vecParagraphs, strText))) {
+            WritePage(plan, target, nNode, strText, shared);
+            return;
+        }
         QTextDocument document;
         if (!rtf.isEmpty())
             CRtfReader::Read(rtf, &document);
@@ -119,16 +144,8 @@ void WriteCard(const CExportPlan& plan, CExportTarget& target, int nNode, const 
             shared.Fail(strError, Where(node));
             return;
         }
-        const bool bHtml = plan.Format() == EExportFormat::Html;
-        const QString strText = bHtml ? ExportPages::CardHtml(document) : ExportPages::CardMarkdown(document);
-        const QByteArray page =
-            bHtml ? ExportPages::HtmlPage(plan, nNode, strText) : ExportPages::MarkdownPage(plan, nNode, strText);
-        if (!target.WriteFile(plan.PagePath(nNode), page, strError)) {
-            shared.Fail(strError, Where(node));
-            return;
-        }
-        ++shared.nFiles;
-        ++shared.nDone;
+        strText = bHtml ? ExportPages::CardHtml(document) : ExportPages::CardMarkdown(document);
+        WritePage(plan, target, nNode, strText, shared);
     } catch (const std::bad_alloc&) {
         shared.Fail(u"The card is too big to be converted in the memory there is."_s, Where(node));
     }

@@ -42,23 +42,6 @@ bool SpecialAtLineStart(QChar ch)
     return ch == u'#' || ch == u'-' || ch == u'+' || ch == u'=';
 }
 
-// Appends text escaped for Markdown; chBefore is the character in front of it (a blank at a line start).
-void AppendEscaped(QString& strOut, QStringView text, QChar chBefore)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        const QChar chPrev = i > 0 ? text[i - 1] : chBefore;
-        const QChar chNext = i + 1 < text.size() ? text[i + 1] : QChar(u' ');
-        bool bEscape = AlwaysSpecial(ch) || (SpecialAtLineStart(ch) && chPrev.isSpace());
-        // "1. " or "1) " would make a numbered list of a line.
-        if ((ch == u'.' || ch == u')') && chPrev.isDigit() && chNext.isSpace())
-            bEscape = true;
-        if (bEscape)
-            strOut += u'\\';
-        strOut += ch;
-    }
-}
-
 QString TypeKey(CExportPlan::EKind eKind)
 {
     switch (eKind) {
@@ -131,6 +114,22 @@ QString AttachmentList(const CExportPlan& plan, int nNode)
 
 } // namespace
 
+void AppendEscapedMarkdown(QString& strOut, QStringView text, QChar chBefore)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        const QChar chPrev = i > 0 ? text[i - 1] : chBefore;
+        const QChar chNext = i + 1 < text.size() ? text[i + 1] : QChar(u' ');
+        bool bEscape = AlwaysSpecial(ch) || (SpecialAtLineStart(ch) && chPrev.isSpace());
+        // "1. " or "1) " would make a numbered list of a line.
+        if ((ch == u'.' || ch == u')') && chPrev.isDigit() && chNext.isSpace())
+            bEscape = true;
+        if (bEscape)
+            strOut += u'\\';
+        strOut += ch;
+    }
+}
+
 QString EscapeMarkdown(const QString& str)
 {
     QString strFlat = str;
@@ -140,7 +139,7 @@ QString EscapeMarkdown(const QString& str)
     }
     QString strOut;
     strOut.reserve(strFlat.size() + 8);
-    AppendEscaped(strOut, strFlat, u' ');
+    AppendEscapedMarkdown(strOut, strFlat, u' ');
     return strOut;
 }
 
@@ -206,8 +205,8 @@ QString CardMarkdown(QTextDocument& document)
                     ++nTrail;
             }
             QString strEscaped;
-            AppendEscaped(strEscaped, QStringView(strText).mid(nLead, strText.size() - nLead - nTrail),
-                          nOffset + nLead > 0 ? strBlock[nOffset + nLead - 1] : QChar(u' '));
+            AppendEscapedMarkdown(strEscaped, QStringView(strText).mid(nLead, strText.size() - nLead - nTrail),
+                                  nOffset + nLead > 0 ? strBlock[nOffset + nLead - 1] : QChar(u' '));
             if (nLead == 0 && nTrail == 0 && strEscaped == strText)
                 continue;
             QTextCharFormat plain = format;

@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class CExportPlan;
+struct SRtfParagraph;
 class QTextDocument;
 
 // The pages of an export in either format. Everything taken from the database (titles, ids, names,
@@ -26,6 +28,12 @@ QString YamlString(const QString& str);
 // Escapes the text of the document in place first: Qt writes it into Markdown as it stands.
 QString CardMarkdown(QTextDocument& document);
 QString CardHtml(const QTextDocument& document);
+// The same texts for a card of plain paragraphs (CRtfReader::ReadParagraphs), written without a document;
+// false, with strOut empty, for paragraphs that only the document way writes right.
+bool ParagraphsMarkdown(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut);
+bool ParagraphsHtml(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut);
+// Appends text escaped for Markdown; chBefore is the character in front of it (a blank at a line start).
+void AppendEscapedMarkdown(QString& strOut, QStringView text, QChar chBefore);
 
 // Takes the beginning of a page too big to be built whole; the page function goes on after it.
 using FFlush = std::function<void(const QString&)>;

@@ -1,0 +1,586 @@
+// Cards of plain paragraphs written straight from the paragraphs, without a QTextDocument.
+//
+// The text must be the same, byte for byte, as the one the document path writes (CardMarkdown and
+// CardHtml over the document CRtfReader::Read makes), which follows what Qt's own Markdown and HTML
+// writers make of a document. So each writer here takes only what it is sure to write the same way:
+// the formats a card of plain paragraphs carries. Anything else (links, capitals, page breaks, lines
+// kept together, right-to-left text) makes it decline, and the card goes the document's way.
+
+#include "database/rtf/RtfParagraphs.h"
+#include "extras/export/core/ExportPages.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QHash>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace ExportPages {
+
+namespace {
+
+constexpr int ColumnLimit = 80;
+
+bool KnownCharProperties(const QTextCharFormat& fmt)
+{
+    const QMap<int, QVariant> properties = fmt.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        switch (it.key()) {
+        case QTextFormat::FontFamilies:
+        case QTextFormat::FontStyleHint:
+        case QTextFormat::FontStyleStrategy:
+        case QTextFormat::FontPointSize:
+        case QTextFormat::FontWeight:
+        case QTextFormat::FontItalic:
+        case QTextFormat::FontUnderline:
+        case QTextFormat::TextUnderlineStyle:
+        case QTextFormat::FontStrikeOut:
+        case QTextFormat::TextVerticalAlignment:
+            break;
+        case QTextFormat::ForegroundBrush:
+        case QTextFormat::BackgroundBrush: {
+            const QBrush brush = it.value().value<QBrush>();
+            if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+                return false;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KnownBlockProperties(const QTextBlockFormat& fmt)
+{
+    const QMap<int, QVariant> properties = fmt.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        switch (it.key()) {
+        case QTextFormat::BlockAlignment:
+        case QTextFormat::BlockLeftMargin:
+        case QTextFormat::BlockRightMargin:
+        case QTextFormat::TextIndent:
+        case QTextFormat::BlockTopMargin:
+        case QTextFormat::BlockBottomMargin:
+        case QTextFormat::LineHeight:
+        case QTextFormat::LineHeightType:
+        case QTextFormat::TabPositions:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a document would lay the text out from right to left (its first strong character decides).
+bool RightToLeft(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirL:
+            return false;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Whether the paragraphs hold only what both writers know.
+bool Plain(const std::vector<SRtfParagraph>& vecParagraphs)
+{
+    for (const SRtfParagraph& paragraph : vecParagraphs) {
+        if (!KnownBlockProperties(paragraph.blockFmt) || !KnownCharProperties(paragraph.charFmt))
+            return false;
+        for (const SRtfRun& run : paragraph.vecRuns) {
+            if (!KnownCharProperties(run.fmt) || RightToLeft(run.strText))
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---- Markdown ----
+
+// What Qt's Markdown writer sees of a format: the font it resolves to.
+struct SFontLook
+{
+    bool bMono = false;
+    bool bBold = false;
+    bool bItalic = false;
+    bool bStrikeOut = false;
+    bool bUnderline = false;
+};
+
+SFontLook FontLook(const QTextCharFormat& fmt)
+{
+    // A card has a handful of formats, a database a few hundred; resolving a font is dear.
+    thread_local QHash<QFont, SFontLook> t_looks;
+    const QFont font = fmt.font();
+    const auto it = t_looks.constFind(font);
+    if (it != t_looks.cend())
+        return *it;
+    const QFontInfo info(font);
+    const SFontLook look {info.fixedPitch() || fmt.fontFixedPitch(), info.bold(), info.italic(), info.strikeOut(),
+                           info.underline()};
+    if (t_looks.size() >= 1024)
+        t_looks.clear();
+    t_looks.insert(font, look);
+    return look;
+}
+
+struct SPiece
+{
+    QString strText;
+    QTextCharFormat fmt;
+};
+
+void AddPiece(std::vector<SPiece>& vecPieces, QString strText, const QTextCharFormat& fmt)
+{
+    if (strText.isEmpty())
+        return;
+    // A document shows neighbouring text of one format as one fragment.
+    if (!vecPieces.empty() && vecPieces.back().fmt == fmt)
+        vecPieces.back().strText += strText;
+    else
+        vecPieces.push_back({std::move(strText), fmt});
+}
+
+// The fragments of a paragraph after the escaping that CardMarkdown does in the document.
+std::vector<SPiece> EscapedPieces(const SRtfParagraph& paragraph)
+{
+    QString strBlock;
+    for (const SRtfRun& run : paragraph.vecRuns)
+        strBlock += run.strText;
+    std::vector<SPiece> vecPieces;
+    vecPieces.reserve(paragraph.vecRuns.size() + 2);
+    qsizetype nOffset = 0;
+    for (const SRtfRun& run : paragraph.vecRuns) {
+        const QString& strText = run.strText;
+        const QTextCharFormat& fmt = run.fmt;
+        const bool bEmphasis = fmt.fontWeight() > QFont::Normal || fmt.fontItalic() || fmt.fontStrikeOut();
+        qsizetype nLead = 0;
+        qsizetype nTrail = 0;
+        if (bEmphasis) {
+            while (nLead < strText.size() && strText[nLead].isSpace())
+                ++nLead;
+            while (nTrail < strText.size() - nLead && strText[strText.size() - 1 - nTrail].isSpace())
+                ++nTrail;
+        }
+        QString strEscaped;
+        AppendEscapedMarkdown(strEscaped, QStringView(strText).mid(nLead, strText.size() - nLead - nTrail),
+                              nOffset + nLead > 0 ? strBlock[nOffset + nLead - 1] : QChar(u' '));
+        nOffset += strText.size();
+        if (nLead == 0 && nTrail == 0) {
+            AddPiece(vecPieces, std::move(strEscaped), fmt);
+            continue;
+        }
+        QTextCharFormat plain = fmt;
+        plain.setFontWeight(QFont::Normal);
+        plain.setFontItalic(false);
+        plain.setFontStrikeOut(false);
+        AddPiece(vecPieces, strText.left(nLead), plain);
+        AddPiece(vecPieces, std::move(strEscaped), fmt);
+        AddPiece(vecPieces, strText.right(nTrail), plain);
+    }
+    return vecPieces;
+}
+
+int NearestWordWrapIndex(const QString& str, int nBefore)
+{
+    for (int i = std::min(nBefore, int(str.size())) - 1; i >= 0; --i) {
+        if (str[i].isSpace())
+            return i;
+    }
+    return -1;
+}
+
+int AdjacentBackticks(const QString& str)
+{
+    int nStart = -1;
+    int nMost = 0;
+    for (int i = 0; i < str.size(); ++i) {
+        if (str[i] == u'`') {
+            if (nStart < 0)
+                nStart = i;
+        } else if (nStart >= 0) {
+            nMost = std::max(nMost, i - nStart);
+            nStart = -1;
+        }
+    }
+    if (!str.isEmpty() && str.back() == u'`')
+        nMost = std::max(nMost, int(str.size()) - nStart);
+    return nMost;
+}
+
+// One paragraph as Qt writes a block of the top level, wrapped at 80 columns; the column it ends in.
+int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgnoreEmpty)
+{
+    if (vecPieces.empty() && bIgnoreEmpty)
+        return 0;
+    int nCol = 0;
+    bool bMono = false;
+    bool bBold = false;
+    bool bItalic = false;
+    bool bStrikeOut = false;
+    bool bUnderline = false;
+    bool bEndingMarkers = false;
+    bool bBacktickAtEdge = false;
+    QString strBackticks(u'`');
+    for (const SPiece& piece : vecPieces) {
+        QString strText = piece.strText;
+        strText.replace(QChar::LineSeparator, u'\n');
+        bBacktickAtEdge |= strText.startsWith(u'`') || strText.endsWith(u'`');
+        const SFontLook look = FontLook(piece.fmt);
+        QString strMarkers;
+        if (look.bMono != bMono) {
+            if (look.bMono)
+                strBackticks = QString(AdjacentBackticks(strText) + 1, u'`');
+            strMarkers += strBackticks;
+            if (bBacktickAtEdge)
+                strMarkers += u' ';
+            bMono = look.bMono;
+            if (!bMono)
+                bEndingMarkers = true;
+        }
+        if (!bMono) {
+            if (look.bBold != bBold) {
+                strMarkers += u"**"_s;
+                bBold = look.bBold;
+                if (!bBold)
+                    bEndingMarkers = true;
+            }
+            if (look.bItalic != bItalic) {
+                strMarkers += u'*';
+                bItalic = look.bItalic;
+                if (!bItalic)
+                    bEndingMarkers = true;
+            }
+            if (look.bStrikeOut != bStrikeOut) {
+                strMarkers += u"~~"_s;
+                bStrikeOut = look.bStrikeOut;
+                if (!bStrikeOut)
+                    bEndingMarkers = true;
+            }
+            if (look.bUnderline != bUnderline) {
+                strMarkers += u'_';
+                bUnderline = look.bUnderline;
+                if (!bUnderline)
+                    bEndingMarkers = true;
+            }
+        }
+        const int nLength = int(strText.size());
+        if (nCol + int(strMarkers.size()) * 2 + nLength <= ColumnLimit) {
+            strOut += strMarkers;
+            strOut += strText;
+            nCol += int(strMarkers.size()) + nLength;
+            continue;
+        }
+        int i = 0;
+        bool bBreaking = false;
+        while (i < nLength) {
+            if (nCol >= ColumnLimit) {
+                strOut += u'\n';
+                nCol = 0;
+                while (i < nLength && strText[i].isSpace())
+                    ++i;
+            }
+            int j = i + ColumnLimit - nCol;
+            if (j < nLength) {
+                const int nWrap = NearestWordWrapIndex(strText, j);
+                if (nWrap < 0) {
+                    j = nLength;
+                } else if (nWrap >= i) {
+                    j = nWrap;
+                    bBreaking = true;
+                }
+            } else {
+                j = nLength;
+                bBreaking = false;
+            }
+            const QStringView part = QStringView(strText).mid(i, j - i);
+            if (i == 0) {
+                strOut += strMarkers;
+                nCol += int(strMarkers.size());
+            }
+            strOut += part;
+            if (bBreaking) {
+                strOut += u'\n';
+                nCol = 0;
+            } else {
+                nCol += int(part.size());
+            }
+            i = j + 1;
+        }
+    }
+    Q_UNUSED(bEndingMarkers);
+    if (bMono) {
+        if (bBacktickAtEdge) {
+            strOut += u' ';
+            ++nCol;
+        }
+        strOut += strBackticks;
+        nCol += int(strBackticks.size());
+    }
+    if (bBold) {
+        strOut += u"**"_s;
+        nCol += 2;
+    }
+    if (bItalic) {
+        strOut += u'*';
+        nCol += 1;
+    }
+    if (bUnderline) {
+        strOut += u'_';
+        nCol += 1;
+    }
+    if (bStrikeOut) {
+        strOut += u"~~"_s;
+        nCol += 2;
+    }
+    return nCol;
+}
+
+// ---- HTML ----
+
+// The character format the HTML writer holds the text's formats against: that of the document's font.
+const QTextCharFormat& HtmlDefaults()
+{
+    thread_local const QTextCharFormat t_fmt = [] {
+        const QTextDocument document;
+        QTextCharFormat fmt;
+        fmt.setFont(document.defaultFont());
+        // The writer leaves these out of the defaults: CSS cannot turn them off again.
+        fmt.clearProperty(QTextFormat::FontUnderline);
+        fmt.clearProperty(QTextFormat::FontOverline);
+        fmt.clearProperty(QTextFormat::FontStrikeOut);
+        fmt.clearProperty(QTextFormat::TextUnderlineStyle);
+        return fmt;
+    }();
+    return t_fmt;
+}
+
+void AppendHtmlEscaped(QString& strOut, QStringView text)
+{
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'<':
+            strOut += u"&lt;"_s;
+            break;
+        case u'>':
+            strOut += u"&gt;"_s;
+            break;
+        case u'&':
+            strOut += u"&amp;"_s;
+            break;
+        case u'"':
+            strOut += u"&quot;"_s;
+            break;
+        case QChar::LineSeparator:
+            strOut += u"<br />"_s;
+            break;
+        default:
+            strOut += ch;
+        }
+    }
+}
+
+QString ColorValue(const QColor& color)
+{
+    return color.name();
+}
+
+// The style of a run, as the writer puts it; false when it has none.
+bool AppendCharStyle(QString& strOut, const QTextCharFormat& fmt)
+{
+    const QTextCharFormat& defaults = HtmlDefaults();
+    bool bAny = false;
+    const QStringList families = fmt.fontFamilies().toStringList();
+    if (!families.isEmpty() && families != defaults.fontFamilies().toStringList()) {
+        strOut += u" font-family:"_s;
+        bool bFirst = true;
+        for (const QString& strFamily : families) {
+            if (!bFirst)
+                strOut += u',';
+            bFirst = false;
+            const QString strQuote = strFamily.contains(u'\'') ? u"&quot;"_s : u"'"_s;
+            strOut += strQuote + strFamily.toHtmlEscaped() + strQuote;
+        }
+        strOut += u';';
+        bAny = true;
+    }
+    if (fmt.hasProperty(QTextFormat::FontPointSize) && fmt.fontPointSize() != defaults.fontPointSize()) {
+        strOut += u" font-size:"_s + QString::number(fmt.fontPointSize()) + u"pt;"_s;
+        bAny = true;
+    }
+    if (fmt.hasProperty(QTextFormat::FontWeight) && fmt.fontWeight() != defaults.fontWeight()) {
+        strOut += u" font-weight:"_s + QString::number(fmt.fontWeight()) + u';';
+        bAny = true;
+    }
+    if (fmt.hasProperty(QTextFormat::FontItalic) && fmt.fontItalic() != defaults.fontItalic()) {
+        strOut += fmt.fontItalic() ? u" font-style:italic;"_s : u" font-style:normal;"_s;
+        bAny = true;
+    }
+    bool bDecoration = false;
+    QString strDecoration;
+    if ((fmt.hasProperty(QTextFormat::FontUnderline) || fmt.hasProperty(QTextFormat::TextUnderlineStyle))
+        && fmt.fontUnderline() != defaults.fontUnderline()) {
+        bDecoration = true;
+        if (fmt.fontUnderline())
+            strDecoration += u" underline"_s;
+    }
+    if (fmt.hasProperty(QTextFormat::FontStrikeOut) && fmt.fontStrikeOut() != defaults.fontStrikeOut()) {
+        bDecoration = true;
+        if (fmt.fontStrikeOut())
+            strDecoration += u" line-through"_s;
+    }
+    if (bDecoration) {
+        strOut += u" text-decoration:"_s + (strDecoration.isEmpty() ? u"none"_s : strDecoration) + u';';
+        bAny = true;
+    }
+    if (fmt.foreground() != defaults.foreground() && fmt.foreground().style() != Qt::NoBrush) {
+        strOut += u" color:"_s + ColorValue(fmt.foreground().color()) + u';';
+        bAny = true;
+    }
+    if (fmt.background() != defaults.background() && fmt.background().style() == Qt::SolidPattern) {
+        strOut += u" background-color:"_s + ColorValue(fmt.background().color()) + u';';
+        bAny = true;
+    }
+    const QTextCharFormat::VerticalAlignment eAlign = fmt.verticalAlignment();
+    if (eAlign != defaults.verticalAlignment() && eAlign != QTextCharFormat::AlignNormal) {
+        switch (eAlign) {
+        case QTextCharFormat::AlignSubScript:
+            strOut += u" vertical-align:sub;"_s;
+            break;
+        case QTextCharFormat::AlignSuperScript:
+            strOut += u" vertical-align:super;"_s;
+            break;
+        case QTextCharFormat::AlignMiddle:
+            strOut += u" vertical-align:middle;"_s;
+            break;
+        case QTextCharFormat::AlignTop:
+            strOut += u" vertical-align:top;"_s;
+            break;
+        case QTextCharFormat::AlignBottom:
+            strOut += u" vertical-align:bottom;"_s;
+            break;
+        default:
+            strOut += u" vertical-align:;"_s;
+            break;
+        }
+        bAny = true;
+    }
+    return bAny;
+}
+
+void AppendBlock(QString& strOut, const SRtfParagraph& paragraph)
+{
+    const QTextBlockFormat& fmt = paragraph.blockFmt;
+    const bool bEmpty = paragraph.vecRuns.empty();
+    strOut += u"\n<p"_s;
+    const Qt::Alignment align = fmt.alignment();
+    if (!(align & Qt::AlignLeft)) {
+        if (align & Qt::AlignRight)
+            strOut += u" align=\"right\""_s;
+        else if (align & Qt::AlignHCenter)
+            strOut += u" align=\"center\""_s;
+        else if (align & Qt::AlignJustify)
+            strOut += u" align=\"justify\""_s;
+    }
+    strOut += u" style=\""_s;
+    if (bEmpty)
+        strOut += u"-qt-paragraph-type:empty;"_s;
+    strOut += u" margin-top:"_s + QString::number(fmt.topMargin()) + u"px; margin-bottom:"_s
+        + QString::number(fmt.bottomMargin()) + u"px; margin-left:"_s + QString::number(fmt.leftMargin())
+        + u"px; margin-right:"_s + QString::number(fmt.rightMargin()) + u"px; -qt-block-indent:"_s
+        + QString::number(fmt.indent()) + u"; text-indent:"_s + QString::number(fmt.textIndent()) + u"px;"_s;
+    if (fmt.lineHeightType() != QTextBlockFormat::SingleHeight) {
+        strOut += u" line-height:"_s + QString::number(fmt.lineHeight());
+        switch (fmt.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            strOut += u"%;"_s;
+            break;
+        case QTextBlockFormat::FixedHeight:
+            strOut += u"; -qt-line-height-type: fixed;"_s;
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            strOut += u"px;"_s;
+            break;
+        case QTextBlockFormat::LineDistanceHeight:
+            strOut += u"; -qt-line-height-type: line-distance;"_s;
+            break;
+        default:
+            strOut += u';';
+            break;
+        }
+    }
+    if (bEmpty) {
+        // Only an empty paragraph shows the format of its mark: there is no text to carry it.
+        QTextCharFormat diff = paragraph.charFmt;
+        const QMap<int, QVariant> properties = paragraph.charFmt.properties();
+        const QTextCharFormat& defaults = HtmlDefaults();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            if (it.value() == defaults.property(it.key()))
+                diff.clearProperty(it.key());
+        }
+        diff.clearProperty(QTextFormat::BackgroundBrush);
+        if (!diff.properties().isEmpty())
+            AppendCharStyle(strOut, diff);
+    }
+    strOut += u"\">"_s;
+    if (bEmpty)
+        strOut += u"<br />"_s;
+    for (const SRtfRun& run : paragraph.vecRuns) {
+        const qsizetype nMark = strOut.size();
+        strOut += u"<span style=\""_s;
+        const bool bStyle = AppendCharStyle(strOut, run.fmt);
+        if (bStyle)
+            strOut += u"\">"_s;
+        else
+            strOut.truncate(nMark);
+        AppendHtmlEscaped(strOut, run.strText);
+        if (bStyle)
+            strOut += u"</span>"_s;
+    }
+    strOut += u"</p>"_s;
+}
+
+} // namespace
+
+bool ParagraphsMarkdown(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut)
+{
+    strOut.clear();
+    if (!Plain(vecParagraphs))
+        return false;
+    for (size_t i = 0; i < vecParagraphs.size(); ++i) {
+        const std::vector<SPiece> vecPieces = EscapedPieces(vecParagraphs[i]);
+        // A last empty block writes nothing; one in the middle ends with no blank line after it.
+        if (WriteBlock(strOut, vecPieces, i + 1 == vecParagraphs.size()) > 0)
+            strOut += u"\n\n"_s;
+    }
+    return true;
+}
+
+bool ParagraphsHtml(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut)
+{
+    strOut.clear();
+    if (!Plain(vecParagraphs))
+        return false;
+    strOut += u"<div class=\"card\">"_s;
+    for (const SRtfParagraph& paragraph : vecParagraphs)
+        AppendBlock(strOut, paragraph);
+    strOut += u"</div>\n"_s;
+    return true;
+}
+
+} // namespace ExportPages
