@@ -114,20 +114,43 @@ QString AttachmentList(const CExportPlan& plan, int nNode)
 
 } // namespace
 
+namespace {
+
+// Whether the character at i needs a backslash in front; chBefore stands in front of the text.
+bool NeedsEscape(QStringView text, qsizetype i, QChar chBefore)
+{
+    const QChar ch = text[i];
+    if (AlwaysSpecial(ch))
+        return true;
+    const QChar chPrev = i > 0 ? text[i - 1] : chBefore;
+    if (SpecialAtLineStart(ch) && chPrev.isSpace())
+        return true;
+    // "1. " or "1) " would make a numbered list of a line.
+    return (ch == u'.' || ch == u')') && chPrev.isDigit() && (i + 1 >= text.size() || text[i + 1].isSpace());
+}
+
+} // namespace
+
 void AppendEscapedMarkdown(QString& strOut, QStringView text, QChar chBefore)
 {
+    qsizetype nCopied = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        const QChar chPrev = i > 0 ? text[i - 1] : chBefore;
-        const QChar chNext = i + 1 < text.size() ? text[i + 1] : QChar(u' ');
-        bool bEscape = AlwaysSpecial(ch) || (SpecialAtLineStart(ch) && chPrev.isSpace());
-        // "1. " or "1) " would make a numbered list of a line.
-        if ((ch == u'.' || ch == u')') && chPrev.isDigit() && chNext.isSpace())
-            bEscape = true;
-        if (bEscape)
-            strOut += u'\\';
-        strOut += ch;
+        if (!NeedsEscape(text, i, chBefore))
+            continue;
+        strOut += text.mid(nCopied, i - nCopied);
+        strOut += u'\\';
+        nCopied = i;
     }
+    strOut += text.mid(nCopied);
+}
+
+bool MarkdownNeedsEscaping(QStringView text, QChar chBefore)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (NeedsEscape(text, i, chBefore))
+            return true;
+    }
+    return false;
 }
 
 QString EscapeMarkdown(const QString& str)

@@ -34,6 +34,8 @@ bool ParagraphsMarkdown(const std::vector<SRtfParagraph>& vecParagraphs, QString
 bool ParagraphsHtml(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut);
 // Appends text escaped for Markdown; chBefore is the character in front of it (a blank at a line start).
 void AppendEscapedMarkdown(QString& strOut, QStringView text, QChar chBefore);
+// Whether AppendEscapedMarkdown would change the text.
+bool MarkdownNeedsEscaping(QStringView text, QChar chBefore);
 
 // Takes the beginning of a page too big to be built whole; the page function goes on after it.
 using FFlush = std::function<void(const QString&)>;

@@ -22,56 +22,70 @@ namespace {
 
 constexpr int ColumnLimit = 80;
 
+// The last formats looked at by this thread, with what was found of them. A card's runs share a handful of
+// formats, mostly the very objects the RTF reader keeps, so that comparing them is cheap.
+template<typename TFormat, typename TValue>
+class CRecentFormats
+{
+public:
+    const TValue* Find(const TFormat& fmt) const
+    {
+        for (const auto& entry : m_vecEntries) {
+            if (entry.first == fmt)
+                return &entry.second;
+        }
+        return nullptr;
+    }
+    const TValue& Add(const TFormat& fmt, TValue value)
+    {
+        if (m_vecEntries.size() >= 16)
+            m_vecEntries.erase(m_vecEntries.begin());
+        m_vecEntries.emplace_back(fmt, std::move(value));
+        return m_vecEntries.back().second;
+    }
+
+private:
+    std::vector<std::pair<TFormat, TValue>> m_vecEntries;
+};
+
+// Whether the format holds these properties and no other.
+bool OnlyProperties(const QTextFormat& fmt, std::initializer_list<int> properties)
+{
+    int nKnown = 0;
+    for (const int nProperty : properties)
+        nKnown += fmt.hasProperty(nProperty) ? 1 : 0;
+    return nKnown == fmt.propertyCount();
+}
+
+bool SolidBrush(const QTextFormat& fmt, int nProperty)
+{
+    if (!fmt.hasProperty(nProperty))
+        return true;
+    const QBrush brush = fmt.brushProperty(nProperty);
+    return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+}
+
 bool KnownCharProperties(const QTextCharFormat& fmt)
 {
-    const QMap<int, QVariant> properties = fmt.properties();
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        switch (it.key()) {
-        case QTextFormat::FontFamilies:
-        case QTextFormat::FontStyleHint:
-        case QTextFormat::FontStyleStrategy:
-        case QTextFormat::FontPointSize:
-        case QTextFormat::FontWeight:
-        case QTextFormat::FontItalic:
-        case QTextFormat::FontUnderline:
-        case QTextFormat::TextUnderlineStyle:
-        case QTextFormat::FontStrikeOut:
-        case QTextFormat::TextVerticalAlignment:
-            break;
-        case QTextFormat::ForegroundBrush:
-        case QTextFormat::BackgroundBrush: {
-            const QBrush brush = it.value().value<QBrush>();
-            if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
+    thread_local CRecentFormats<QTextCharFormat, bool> t_known;
+    if (const bool* pKnown = t_known.Find(fmt))
+        return *pKnown;
+    const bool bKnown =
+        OnlyProperties(fmt,
+                       {QTextFormat::FontFamilies, QTextFormat::FontStyleHint, QTextFormat::FontStyleStrategy,
+                        QTextFormat::FontPointSize, QTextFormat::FontWeight, QTextFormat::FontItalic,
+                        QTextFormat::FontUnderline, QTextFormat::TextUnderlineStyle, QTextFormat::FontStrikeOut,
+                        QTextFormat::TextVerticalAlignment, QTextFormat::ForegroundBrush, QTextFormat::BackgroundBrush})
+        && SolidBrush(fmt, QTextFormat::ForegroundBrush) && SolidBrush(fmt, QTextFormat::BackgroundBrush);
+    return t_known.Add(fmt, bKnown);
 }
 
 bool KnownBlockProperties(const QTextBlockFormat& fmt)
 {
-    const QMap<int, QVariant> properties = fmt.properties();
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        switch (it.key()) {
-        case QTextFormat::BlockAlignment:
-        case QTextFormat::BlockLeftMargin:
-        case QTextFormat::BlockRightMargin:
-        case QTextFormat::TextIndent:
-        case QTextFormat::BlockTopMargin:
-        case QTextFormat::BlockBottomMargin:
-        case QTextFormat::LineHeight:
-        case QTextFormat::LineHeightType:
-        case QTextFormat::TabPositions:
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
+    return OnlyProperties(fmt,
+                          {QTextFormat::BlockAlignment, QTextFormat::BlockLeftMargin, QTextFormat::BlockRightMargin,
+                           QTextFormat::TextIndent, QTextFormat::BlockTopMargin, QTextFormat::BlockBottomMargin,
+                           QTextFormat::LineHeight, QTextFormat::LineHeightType, QTextFormat::TabPositions});
 }
 
 // Whether a document would lay the text out from right to left (its first strong character decides).
@@ -124,19 +138,22 @@ struct SFontLook
 
 SFontLook FontLook(const QTextCharFormat& fmt)
 {
-    // A card has a handful of formats, a database a few hundred; resolving a font is dear.
+    thread_local CRecentFormats<QTextCharFormat, SFontLook> t_recent;
+    if (const SFontLook* pLook = t_recent.Find(fmt))
+        return *pLook;
+    // A database has a few hundred formats; resolving a font is dear.
     thread_local QHash<QFont, SFontLook> t_looks;
     const QFont font = fmt.font();
     const auto it = t_looks.constFind(font);
     if (it != t_looks.cend())
-        return *it;
+        return t_recent.Add(fmt, *it);
     const QFontInfo info(font);
     const SFontLook look {info.fixedPitch() || fmt.fontFixedPitch(), info.bold(), info.italic(), info.strikeOut(),
-                           info.underline()};
+                          info.underline()};
     if (t_looks.size() >= 1024)
         t_looks.clear();
     t_looks.insert(font, look);
-    return look;
+    return t_recent.Add(fmt, look);
 }
 
 struct SPiece
@@ -159,12 +176,10 @@ void AddPiece(std::vector<SPiece>& vecPieces, QString strText, const QTextCharFo
 // The fragments of a paragraph after the escaping that CardMarkdown does in the document.
 std::vector<SPiece> EscapedPieces(const SRtfParagraph& paragraph)
 {
-    QString strBlock;
-    for (const SRtfRun& run : paragraph.vecRuns)
-        strBlock += run.strText;
     std::vector<SPiece> vecPieces;
     vecPieces.reserve(paragraph.vecRuns.size() + 2);
-    qsizetype nOffset = 0;
+    // The character in front of the run, in the paragraph as it was read.
+    QChar chBefore = u' ';
     for (const SRtfRun& run : paragraph.vecRuns) {
         const QString& strText = run.strText;
         const QTextCharFormat& fmt = run.fmt;
@@ -177,10 +192,17 @@ std::vector<SPiece> EscapedPieces(const SRtfParagraph& paragraph)
             while (nTrail < strText.size() - nLead && strText[strText.size() - 1 - nTrail].isSpace())
                 ++nTrail;
         }
+        const QStringView text = QStringView(strText).mid(nLead, strText.size() - nLead - nTrail);
         QString strEscaped;
-        AppendEscapedMarkdown(strEscaped, QStringView(strText).mid(nLead, strText.size() - nLead - nTrail),
-                              nOffset + nLead > 0 ? strBlock[nOffset + nLead - 1] : QChar(u' '));
-        nOffset += strText.size();
+        if (nLead == 0 && !MarkdownNeedsEscaping(text, chBefore)) {
+            // Shared, not copied.
+            strEscaped = nTrail == 0 ? strText : text.toString();
+        } else {
+            strEscaped.reserve(text.size() + 8);
+            AppendEscapedMarkdown(strEscaped, text, nLead > 0 ? strText[nLead - 1] : chBefore);
+        }
+        if (!strText.isEmpty())
+            chBefore = strText.back();
         if (nLead == 0 && nTrail == 0) {
             AddPiece(vecPieces, std::move(strEscaped), fmt);
             continue;
@@ -372,27 +394,33 @@ const QTextCharFormat& HtmlDefaults()
 
 void AppendHtmlEscaped(QString& strOut, QStringView text)
 {
-    for (const QChar ch : text) {
-        switch (ch.unicode()) {
+    qsizetype nCopied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QStringView replacement;
+        switch (text[i].unicode()) {
         case u'<':
-            strOut += u"&lt;"_s;
+            replacement = u"&lt;";
             break;
         case u'>':
-            strOut += u"&gt;"_s;
+            replacement = u"&gt;";
             break;
         case u'&':
-            strOut += u"&amp;"_s;
+            replacement = u"&amp;";
             break;
         case u'"':
-            strOut += u"&quot;"_s;
+            replacement = u"&quot;";
             break;
         case QChar::LineSeparator:
-            strOut += u"<br />"_s;
+            replacement = u"<br />";
             break;
         default:
-            strOut += ch;
+            continue;
         }
+        strOut += text.mid(nCopied, i - nCopied);
+        strOut += replacement;
+        nCopied = i + 1;
     }
+    strOut += text.mid(nCopied);
 }
 
 QString ColorValue(const QColor& color)
@@ -540,16 +568,16 @@ void AppendBlock(QString& strOut, const SRtfParagraph& paragraph)
     strOut += u"\">"_s;
     if (bEmpty)
         strOut += u"<br />"_s;
+    thread_local CRecentFormats<QTextCharFormat, QString> t_spans;
     for (const SRtfRun& run : paragraph.vecRuns) {
-        const qsizetype nMark = strOut.size();
-        strOut += u"<span style=\""_s;
-        const bool bStyle = AppendCharStyle(strOut, run.fmt);
-        if (bStyle)
-            strOut += u"\">"_s;
-        else
-            strOut.truncate(nMark);
+        const QString* pSpan = t_spans.Find(run.fmt);
+        if (!pSpan) {
+            QString strSpan = u"<span style=\""_s;
+            pSpan = &t_spans.Add(run.fmt, AppendCharStyle(strSpan, run.fmt) ? strSpan + u"\">"_s : QString());
+        }
+        strOut += *pSpan;
         AppendHtmlEscaped(strOut, run.strText);
-        if (bStyle)
+        if (!pSpan->isEmpty())
             strOut += u"</span>"_s;
     }
     strOut += u"</p>"_s;

@@ -52,20 +52,66 @@ QByteArray Card(const QByteArray& body)
         + body + "}";
 }
 
-const char* const s_words[] = {"Kunde", "Straße", "Übersicht", "*Stern*", "_unter_", "#1", "1.", "- Strich", "<b>",
-                               "a&b", "`code`", "[x](y)", "|", "~~", "\\\\", "Größe", "2)", "+", "=", ">zitat",
+const char* const s_words[] = {"Kunde",
+                               "Straße",
+                               "Übersicht",
+                               "*Stern*",
+                               "_unter_",
+                               "#1",
+                               "1.",
+                               "- Strich",
+                               "<b>",
+                               "a&b",
+                               "`code`",
+                               "[x](y)",
+                               "|",
+                               "~~",
+                               "\\\\",
+                               "Größe",
+                               "2)",
+                               "+",
+                               "=",
+                               ">zitat",
                                "sehrlangeswortohnejedeleerstelledasweitueberdiezeilehinausgehtundnochweiter"
                                "undnochvielweiterbisachtzigzeichenlang"};
 
 // A card of random paragraphs, runs of random formats and words that mean something in Markdown.
 QByteArray RandomCard(QRandomGenerator& random)
 {
-    static const char* const s_formats[] = {"\\b ",    "\\b0 ",  "\\i ",      "\\i0 ",      "\\ul ",   "\\ulnone ",
-                                            "\\strike ", "\\strike0 ", "\\cf1 ", "\\cf0 ", "\\highlight2 ", "\\highlight0 ",
-                                            "\\super ", "\\nosupersub ", "\\sub ", "\\f1 ", "\\f0 ", "\\f2 ", "\\fs28 ",
-                                            "\\fs20 ", "\\line ", "\\tab ", "\\qc ", "\\qr ", "\\qj ", "\\ql ", "\\li720 ",
-                                            "\\fi-360 ", "\\sb120 ", "\\sa120 ", "\\sl360\\slmult1 ", "\\sl-240 ",
-                                            "\\tx1440 ", "\\pard "};
+    static const char* const s_formats[] = {"\\b ",
+                                            "\\b0 ",
+                                            "\\i ",
+                                            "\\i0 ",
+                                            "\\ul ",
+                                            "\\ulnone ",
+                                            "\\strike ",
+                                            "\\strike0 ",
+                                            "\\cf1 ",
+                                            "\\cf0 ",
+                                            "\\highlight2 ",
+                                            "\\highlight0 ",
+                                            "\\super ",
+                                            "\\nosupersub ",
+                                            "\\sub ",
+                                            "\\f1 ",
+                                            "\\f0 ",
+                                            "\\f2 ",
+                                            "\\fs28 ",
+                                            "\\fs20 ",
+                                            "\\line ",
+                                            "\\tab ",
+                                            "\\qc ",
+                                            "\\qr ",
+                                            "\\qj ",
+                                            "\\ql ",
+                                            "\\li720 ",
+                                            "\\fi-360 ",
+                                            "\\sb120 ",
+                                            "\\sa120 ",
+                                            "\\sl360\\slmult1 ",
+                                            "\\sl-240 ",
+                                            "\\tx1440 ",
+                                            "\\pard "};
     QByteArray body;
     const int nParagraphs = random.bounded(0, 6);
     for (int p = 0; p < nParagraphs; ++p) {
@@ -103,14 +149,15 @@ void TestExportParagraphs::sameAsDocument_data()
 
     const QByteArray sentence = "Kunde Schulung Projekt S\\'fcdtirol Stra\\'dfe Gr\\'f6\\'dfe Vertrag Angebot "
                                 "Gr\\'f6\\'dfe S\\'fcdtirol Pr\\'fcfung Stra\\'dfe Zettel Pr\\'fcfung.";
-    QTest::newRow("bench card") << Card(sentence + "\\par\r\n\\b " + sentence + "\\b0\\par\r\n" + sentence + "\\par\r\n")
+    QTest::newRow("bench card") << Card(sentence + "\\par\r\n\\b " + sentence + "\\b0\\par\r\n" + sentence
+                                        + "\\par\r\n")
                                 << true;
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("empty rtf") << Card("") << true;
     QTest::newRow("no last par") << Card("eins\\par zwei") << true;
     QTest::newRow("empty paragraphs") << Card("\\par\\par eins\\par\\par\\par zwei\\par\\par") << true;
-    QTest::newRow("emphasis with blanks") << Card("vor\\b  fett \\b0 nach \\i kursiv\\i0\\strike  weg \\strike0 .\\par")
-                                          << true;
+    QTest::newRow("emphasis with blanks")
+        << Card("vor\\b  fett \\b0 nach \\i kursiv\\i0\\strike  weg \\strike0 .\\par") << true;
     QTest::newRow("all emphasis") << Card("\\b\\i\\strike\\ul alles\\ulnone\\strike0\\i0\\b0  nichts\\par") << true;
     QTest::newRow("all emphasis to the end") << Card("a \\b\\i\\strike\\ul alles\\par") << true;
     QTest::newRow("blank only in bold") << Card("a\\b    \\b0 b\\par") << true;
@@ -122,11 +169,11 @@ void TestExportParagraphs::sameAsDocument_data()
                                        << true;
     QTest::newRow("super and sub") << Card("x\\super 2\\nosupersub  H\\sub 2\\nosupersub O\\par") << true;
     QTest::newRow("fonts") << Card("\\f1 mono\\f0  prop \\f2 quoted\\f0\\par\\f1 `tick`\\f0\\par") << true;
-    QTest::newRow("paragraph formats") << Card("\\qc mitte\\par\\qr rechts\\par\\qj block\\par\\pard\\li720\\fi-360\\ri360 "
-                                               "einzug\\par\\pard\\sb240\\sa120 abstand\\par\\pard\\sl360\\slmult1 "
-                                               "zeilen\\par\\pard\\sl-300 fest\\par\\pard\\sl300 mindestens\\par"
-                                               "\\pard\\tx1440 a\\tab b\\par")
-                                       << true;
+    QTest::newRow("paragraph formats") << Card(
+        "\\qc mitte\\par\\qr rechts\\par\\qj block\\par\\pard\\li720\\fi-360\\ri360 "
+        "einzug\\par\\pard\\sb240\\sa120 abstand\\par\\pard\\sl360\\slmult1 "
+        "zeilen\\par\\pard\\sl-300 fest\\par\\pard\\sl300 mindestens\\par"
+        "\\pard\\tx1440 a\\tab b\\par") << true;
     QTest::newRow("line breaks") << Card("eins\\line zwei\\line\\line drei\\par") << true;
     QTest::newRow("long words wrap") << Card(QByteArray(s_words[std::size(s_words) - 1]) + " kurz "
                                              + s_words[std::size(s_words) - 1] + "\\b  fett "
