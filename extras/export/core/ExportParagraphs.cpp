@@ -511,47 +511,66 @@ bool AppendCharStyle(QString& strOut, const QTextCharFormat& fmt)
     return bAny;
 }
 
-void AppendBlock(QString& strOut, const SRtfParagraph& paragraph)
+// The opening tag of a paragraph in two pieces, around where an empty one says so.
+struct SBlockTag
 {
-    const QTextBlockFormat& fmt = paragraph.blockFmt;
-    const bool bEmpty = paragraph.vecRuns.empty();
-    strOut += u"\n<p"_s;
+    QString strHead;
+    QString strStyle;
+};
+
+SBlockTag BlockTag(const QTextBlockFormat& fmt)
+{
+    SBlockTag tag;
+    tag.strHead = u"\n<p"_s;
     const Qt::Alignment align = fmt.alignment();
     if (!(align & Qt::AlignLeft)) {
         if (align & Qt::AlignRight)
-            strOut += u" align=\"right\""_s;
+            tag.strHead += u" align=\"right\""_s;
         else if (align & Qt::AlignHCenter)
-            strOut += u" align=\"center\""_s;
+            tag.strHead += u" align=\"center\""_s;
         else if (align & Qt::AlignJustify)
-            strOut += u" align=\"justify\""_s;
+            tag.strHead += u" align=\"justify\""_s;
     }
-    strOut += u" style=\""_s;
-    if (bEmpty)
-        strOut += u"-qt-paragraph-type:empty;"_s;
-    strOut += u" margin-top:"_s + QString::number(fmt.topMargin()) + u"px; margin-bottom:"_s
+    tag.strHead += u" style=\""_s;
+    QString& strStyle = tag.strStyle;
+    strStyle = u" margin-top:"_s + QString::number(fmt.topMargin()) + u"px; margin-bottom:"_s
         + QString::number(fmt.bottomMargin()) + u"px; margin-left:"_s + QString::number(fmt.leftMargin())
         + u"px; margin-right:"_s + QString::number(fmt.rightMargin()) + u"px; -qt-block-indent:"_s
         + QString::number(fmt.indent()) + u"; text-indent:"_s + QString::number(fmt.textIndent()) + u"px;"_s;
     if (fmt.lineHeightType() != QTextBlockFormat::SingleHeight) {
-        strOut += u" line-height:"_s + QString::number(fmt.lineHeight());
+        strStyle += u" line-height:"_s + QString::number(fmt.lineHeight());
         switch (fmt.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
-            strOut += u"%;"_s;
+            strStyle += u"%;"_s;
             break;
         case QTextBlockFormat::FixedHeight:
-            strOut += u"; -qt-line-height-type: fixed;"_s;
+            strStyle += u"; -qt-line-height-type: fixed;"_s;
             break;
         case QTextBlockFormat::MinimumHeight:
-            strOut += u"px;"_s;
+            strStyle += u"px;"_s;
             break;
         case QTextBlockFormat::LineDistanceHeight:
-            strOut += u"; -qt-line-height-type: line-distance;"_s;
+            strStyle += u"; -qt-line-height-type: line-distance;"_s;
             break;
         default:
-            strOut += u';';
+            strStyle += u';';
             break;
         }
     }
+    return tag;
+}
+
+void AppendBlock(QString& strOut, const SRtfParagraph& paragraph)
+{
+    const bool bEmpty = paragraph.vecRuns.empty();
+    thread_local CRecentFormats<QTextBlockFormat, SBlockTag> t_tags;
+    const SBlockTag* pTag = t_tags.Find(paragraph.blockFmt);
+    if (!pTag)
+        pTag = &t_tags.Add(paragraph.blockFmt, BlockTag(paragraph.blockFmt));
+    strOut += pTag->strHead;
+    if (bEmpty)
+        strOut += u"-qt-paragraph-type:empty;"_s;
+    strOut += pTag->strStyle;
     if (bEmpty) {
         // Only an empty paragraph shows the format of its mark: there is no text to carry it.
         QTextCharFormat diff = paragraph.charFmt;
