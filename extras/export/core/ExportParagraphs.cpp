@@ -141,18 +141,27 @@ SFontLook FontLook(const QTextCharFormat& fmt)
     thread_local CRecentFormats<QTextCharFormat, SFontLook> t_recent;
     if (const SFontLook* pLook = t_recent.Find(fmt))
         return *pLook;
-    // A database has a few hundred formats; resolving a font is dear.
-    thread_local QHash<QFont, SFontLook> t_looks;
-    const QFont font = fmt.font();
-    const auto it = t_looks.constFind(font);
+    // A database has a few hundred formats; resolving a font is dear. The fonts are known by what makes
+    // them (the properties a plain card may have), not kept: a font holds on to the thread's font engines.
+    thread_local QHash<QString, SFontLook> t_looks;
+    const QString strKey = fmt.fontFamilies().toStringList().join(u'\x1f') + u'\x1e'
+        + QString::number(fmt.fontPointSize()) + u'/' + QString::number(fmt.fontWeight()) + u'/'
+        + QString::number(int(fmt.fontItalic())) + QString::number(int(fmt.fontUnderline()))
+        + QString::number(int(fmt.fontStrikeOut())) + u'/' + QString::number(int(fmt.fontStyleHint())) + u'/'
+        + QString::number(int(fmt.fontStyleStrategy()));
+    const auto it = t_looks.constFind(strKey);
     if (it != t_looks.cend())
         return t_recent.Add(fmt, *it);
-    const QFontInfo info(font);
-    const SFontLook look {info.fixedPitch() || fmt.fontFixedPitch(), info.bold(), info.italic(), info.strikeOut(),
-                          info.underline()};
+    SFontLook look;
+    {
+        const QFont font = fmt.font();
+        const QFontInfo info(font);
+        look = {info.fixedPitch() || fmt.fontFixedPitch(), info.bold(), info.italic(), info.strikeOut(),
+                info.underline()};
+    }
     if (t_looks.size() >= 1024)
         t_looks.clear();
-    t_looks.insert(font, look);
+    t_looks.insert(strKey, look);
     return t_recent.Add(fmt, look);
 }
 
