@@ -227,14 +227,35 @@ std::vector<SPiece> EscapedPieces(const SRtfParagraph& paragraph)
     return vecPieces;
 }
 
-int NearestWordWrapIndex(const QString& str, int nBefore)
+// The last blank in front of a place in the text, for places that only move forward: a fragment of
+// millions of characters without a blank costs one pass, not one per line.
+class CLastBlank
 {
-    for (int i = std::min(nBefore, int(str.size())) - 1; i >= 0; --i) {
-        if (str[i].isSpace())
-            return i;
+public:
+    explicit CLastBlank(const QString& str)
+        : m_str(str)
+    { }
+
+    int Before(int nBefore)
+    {
+        const int nEnd = std::min(nBefore, int(m_str.size()));
+        if (nEnd < m_nScanned) {
+            // Backwards after all: look again from there.
+            m_nScanned = 0;
+            m_nLast = -1;
+        }
+        for (; m_nScanned < nEnd; ++m_nScanned) {
+            if (m_str[m_nScanned].isSpace())
+                m_nLast = m_nScanned;
+        }
+        return m_nLast;
     }
-    return -1;
-}
+
+private:
+    const QString& m_str;
+    int m_nScanned = 0;
+    int m_nLast = -1;
+};
 
 int AdjacentBackticks(const QString& str)
 {
@@ -319,6 +340,7 @@ int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgno
         }
         int i = 0;
         bool bBreaking = false;
+        CLastBlank lastBlank(strText);
         while (i < nLength) {
             if (nCol >= ColumnLimit) {
                 strOut += u'\n';
@@ -328,7 +350,7 @@ int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgno
             }
             int j = i + ColumnLimit - nCol;
             if (j < nLength) {
-                const int nWrap = NearestWordWrapIndex(strText, j);
+                const int nWrap = lastBlank.Before(j);
                 if (nWrap < 0) {
                     j = nLength;
                 } else if (nWrap >= i) {
