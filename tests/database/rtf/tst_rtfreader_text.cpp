@@ -64,6 +64,9 @@ void TestRtfReaderText::plainText_data()
     QTest::newRow("binary data is skipped") << Rtf("a\\bin4 {}\\xb\\par") << QStringLiteral("ab");
     QTest::newRow("ignorable destination") << Rtf("a{\\*\\unknowndest secret}b\\par") << QStringLiteral("ab");
     QTest::newRow("unknown control word keeps its text") << Rtf("a{\\unknownword b}c\\par") << QStringLiteral("abc");
+    QTest::newRow("control words are known by the whole word, case and all")
+        << Rtf("a\\pa b\\parx c\\Par d\\PAR e\\emdashx f\\tabs g{\\mmathpr h}{\\mmathPr i}\\par")
+        << QStringLiteral("abcdefgh");
     QTest::newRow("star inside a group is not a destination")
         << Rtf("{\\b0\\*\\cs7 text}\\par") << QStringLiteral("text");
     QTest::newRow("known destinations without text")
