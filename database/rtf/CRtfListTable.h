@@ -32,7 +32,7 @@ public:
     // {\*\pn ...}: keywords and label texts fill a scratch numbering that EndPn stores.
     void BeginPn();
     void OnPnKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
-    void AppendPnText(bool bBefore, const QString& strText);
+    void AppendPnText(bool bBefore, QStringView text);
     int PnFont() const { return m_pnScratch.nFont; }
     int EndPn(); // index for SRtfParaProps::nPn
 
@@ -40,7 +40,7 @@ public:
     static QString LabelText(const SRtfListLabel& label, int nIndex);
 
     void OnListTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
-    void AppendLevelText(const QString& strText);
+    void AppendLevelText(QStringView text);
     void OnOverrideKeyword(ERtfKeyword eKeyword, int nParam);
 
     // What a paragraph brings besides its formatting to decide where a numbered list starts.

@@ -116,7 +116,7 @@ void CRtfParser::ParseRtf(QByteArrayView data)
             m_bIgnorableNext = false;
             if (m_state.eDest != ERtfDestination::Skip && m_state.eDest != ERtfDestination::SkipUntilResult
                 && m_state.eDest != ERtfDestination::Picture)
-                m_baPending.append(char(token.nByte));
+                m_vecPending.push_back(char(token.nByte));
             break;
         case CRtfTokenizer::Type::Text: {
             QByteArrayView text = token.text;

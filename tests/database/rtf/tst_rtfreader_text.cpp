@@ -177,6 +177,8 @@ void TestRtfReaderText::doubleByteCodePages_data()
     QTest::newRow("korean") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db}") << QStringLiteral("한글");
     QTest::newRow("big5") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}") << QStringLiteral("中文");
     QTest::newRow("macintosh japanese") << QByteArray("{\\rtf1\\mac\\ansicpg10001 \\'82\\'a8}") << QStringLiteral("お");
+    QTest::newRow("trail byte after a control word")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 a\\'8e\\b\\'a6\\b0 b}") << QStringLiteral("a\u793Ab");
     QTest::newRow("lead byte at the end") << QByteArray("{\\rtf1\\ansi\\ansicpg932 a\\'82}") << QStringLiteral("a");
 }
 
