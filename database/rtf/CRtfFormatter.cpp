@@ -79,13 +79,19 @@ void CRtfFormatter::SetDefaultFont(int nFont)
 void CRtfFormatter::Invalidate()
 {
     m_mapCharFormats.clear();
+    m_pLastCharFormat = nullptr;
 }
 
 const QTextCharFormat& CRtfFormatter::CharFormat(const SRtfCharProps& props)
 {
+    if (m_pLastCharFormat && props == m_lastCharProps)
+        return *m_pLastCharFormat;
     const auto it = m_mapCharFormats.find(props);
-    if (it != m_mapCharFormats.end())
+    if (it != m_mapCharFormats.end()) {
+        m_lastCharProps = props;
+        m_pLastCharFormat = &it->second;
         return it->second;
+    }
     if (m_mapCharFormats.size() >= MaxCachedFormats)
         m_mapCharFormats.clear();
 
@@ -124,10 +130,25 @@ const QTextCharFormat& CRtfFormatter::CharFormat(const SRtfCharProps& props)
         fmt.setAnchor(true);
         fmt.setAnchorHref(m_links.at(props.nLink));
     }
-    return m_mapCharFormats.emplace(props, fmt).first->second;
+    m_lastCharProps = props;
+    m_pLastCharFormat = &m_mapCharFormats.emplace(props, fmt).first->second;
+    return *m_pLastCharFormat;
 }
 
-QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SRtfListLabel& label) const
+QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SRtfListLabel& label)
+{
+    // Outside lists the format follows from the paragraph properties alone.
+    if (label.nListId != 0)
+        return BuildBlockFormat(props, label);
+    if (!m_bHasLastBlockFormat || !(props == m_lastParaProps)) {
+        m_lastBlockFormat = BuildBlockFormat(props, label);
+        m_lastParaProps = props;
+        m_bHasLastBlockFormat = true;
+    }
+    return m_lastBlockFormat;
+}
+
+QTextBlockFormat CRtfFormatter::BuildBlockFormat(const SRtfParaProps& props, const SRtfListLabel& label) const
 {
     QTextBlockFormat fmt;
     switch (props.eAlign) {

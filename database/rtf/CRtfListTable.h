@@ -16,7 +16,9 @@ struct SRtfListLabel
 {
     int nListId = 0; // 0: not a list paragraph; paragraphs with the same id count on from each other
     ERtfListKind eKind = ERtfListKind::None;
-    QString strBullet = QString(QChar(0x2022)); // the whole label of a bullet list, symbol fonts mapped
+    // The whole label of a bullet list, symbol fonts mapped. A literal, so that the label of every paragraph
+    // outside lists costs no allocation.
+    QString strBullet = QStringLiteral("\u2022");
     QString strPrefix;
     QString strSuffix;
     QString strFont; // face the label is drawn in; empty: the paragraph's
