@@ -63,7 +63,8 @@ private:
     void OnGroupStart();
     void OnGroupEnd();
     void EnterDestination(ERtfDestination eDest);
-    void EndDestination(const SRtfGroupState& ending);
+    // eDest and bHidden are those of the group that ends.
+    void EndDestination(ERtfDestination eDest, bool bHidden);
     void OnControlWord(const CRtfTokenizer::Token& token);
     void OnControlSymbol(char chSymbol);
     // A control word of the body text goes to the first group that takes it; the bool On...Keyword
