@@ -148,6 +148,8 @@ void TestRtfReaderText::codePages_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg99999 \\'e4}") << QStringLiteral("ä");
     QTest::newRow("font charset overrides the document")
         << Rtf("{\\f3\\'e0\\'e1}{\\f4\\'9a}\\'e4\\par") << QStringLiteral("абšä");
+    QTest::newRow("code pages in turn") << Rtf("{\\f3\\'e0}\\'e4{\\f3\\'e1}\\'e8{\\f4\\'e8}\\'e8\\par")
+                                        << QStringLiteral("аäбèčè");
     QTest::newRow("cpg of a font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1253 Greek;}}\\f0 \\'e1}")
                                    << QStringLiteral("α");
     QTest::newRow("font name in its own charset")
