@@ -16,7 +16,9 @@ class CRtfFontTable;
 // Turns the reader's plain formatting state into Qt formats.
 //
 // A document switches between a handful of character formats thousands of times, so formats are
-// built once per distinct state and then reused.
+// built once per distinct state and then reused. The cards of a database share those few formats, so
+// each thread also keeps them from one document to the next; a format handed out may therefore share
+// its data with formats of other documents read in the same thread.
 class CRtfFormatter
 {
 public:
