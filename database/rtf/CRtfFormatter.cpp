@@ -130,14 +130,13 @@ SharedFormats& ThreadFormats()
     if (!s_bCleanupAdded && QCoreApplication::instance()
         && QThread::currentThread() == QCoreApplication::instance()->thread()) {
         s_bCleanupAdded = true;
-        qAddPostRoutine([] { ThreadFormats().clear(); });
+        qAddPostRoutine([] {
+            s_mapFormats.clear();
+            s_bCleanupAdded = false; // for an application made after this one
+        });
     }
     return s_mapFormats;
 }
-
-} // namespace
-
-namespace {
 
 // The bullets QTextListFormat draws itself, as Qt shapes them.
 constexpr char16_t BulletDisc = 0x2022;
