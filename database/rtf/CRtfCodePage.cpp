@@ -171,6 +171,21 @@ const CRtfCodePage::SingleByteTable* CRtfCodePage::FindTable(int nCodePage)
     return nullptr;
 }
 
+const char16_t* CRtfCodePage::ByteMap(int nCodePage)
+{
+    if (m_bByteMapValid && m_nByteMapPage == nCodePage)
+        return m_aByteMap;
+    const SingleByteTable* pTable = FindTable(nCodePage);
+    if (!pTable)
+        pTable = FindTable(1252);
+    for (int i = 0; i < 0x80; ++i)
+        m_aByteMap[i] = char16_t(i);
+    std::copy(std::begin(pTable->aUpper), std::end(pTable->aUpper), m_aByteMap + 0x80);
+    m_nByteMapPage = nCodePage;
+    m_bByteMapValid = true;
+    return m_aByteMap;
+}
+
 bool CRtfCodePage::IsDoubleByte(int nCodePage)
 {
     return nCodePage == 932 || nCodePage == 936 || nCodePage == 949 || nCodePage == 950;
@@ -289,15 +304,11 @@ qsizetype CRtfCodePage::Decode(int nCodePage, QByteArrayView data, QString& strO
         return nUsable;
     }
 
-    const SingleByteTable* pTable = FindTable(nCodePage);
-    if (!pTable)
-        pTable = FindTable(1252);
+    const char16_t* pMap = ByteMap(nCodePage);
     const qsizetype nStart = strOut.size();
     strOut.resize(nStart + nSize);
     QChar* pOut = strOut.data() + nStart;
-    for (qsizetype i = 0; i < nSize; ++i) {
-        const uchar nByte = pBytes[i];
-        pOut[i] = QChar(nByte < 0x80 ? plain(nByte) : pTable->aUpper[nByte - 0x80]);
-    }
+    for (qsizetype i = 0; i < nSize; ++i)
+        pOut[i] = QChar(pMap[pBytes[i]]);
     return nSize;
 }

@@ -59,7 +59,14 @@ private:
     static const int s_nSingleByteTableCount;
 
     static const SingleByteTable* FindTable(int nCodePage);
+    const char16_t* ByteMap(int nCodePage);
     QStringDecoder* DecoderFor(int nCodePage);
+
+    // All 256 bytes of the single-byte page decoded last: a text switches pages seldom, and a run then
+    // decodes with one lookup per byte.
+    int m_nByteMapPage = 0;
+    bool m_bByteMapValid = false;
+    char16_t m_aByteMap[256] = {};
 
     struct NamedDecoder
     {

@@ -44,12 +44,12 @@ SRtfFont* CRtfFontTable::Current()
     return it == m_mapFonts.end() ? nullptr : &it->second;
 }
 
-void CRtfFontTable::AppendName(const QString& strText)
+void CRtfFontTable::AppendName(QStringView text)
 {
     SRtfFont* pFont = Current();
     if (!pFont || pFont->strName.size() >= MaxNameLength)
         return;
-    pFont->strName += strText.left(MaxNameLength - pFont->strName.size());
+    pFont->strName += text.left(MaxNameLength - pFont->strName.size());
 }
 
 void CRtfFontTable::EndEntry()

@@ -21,7 +21,7 @@ public:
     void BeginEntry(int nFont);
     // Null outside an entry, so that stray words in a damaged table change nothing.
     SRtfFont* Current();
-    void AppendName(const QString& strText);
+    void AppendName(QStringView text);
     void EndEntry();
 
     const SRtfFont* Find(int nFont) const;

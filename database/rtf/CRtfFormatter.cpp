@@ -3,7 +3,10 @@
 #include "database/rtf/CRtfColorTable.h"
 #include "database/rtf/CRtfFontTable.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QTextOption>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -13,6 +16,8 @@ namespace {
 
 // A hostile file may switch between millions of different formats; past this the cache starts over.
 constexpr size_t MaxCachedFormats = 4096;
+// Formats kept from one card to the next; cards of one database use a handful.
+constexpr size_t MaxSharedFormats = 256;
 
 QTextCharFormat::UnderlineStyle QtUnderline(ERtfUnderline eUnderline)
 {
@@ -37,6 +42,100 @@ QTextCharFormat::UnderlineStyle QtUnderline(ERtfUnderline eUnderline)
         return QTextCharFormat::SingleUnderline;
     }
     return QTextCharFormat::NoUnderline;
+}
+
+// Everything a character format is made of: the character properties with the font, colours and link
+// they refer to looked up, so that it means the same in every document.
+struct SLook
+{
+    SRtfCharProps props; // the table indexes cleared, the size clamped
+    QString strFace;
+    QFont::StyleHint eStyleHint = QFont::AnyStyle;
+    bool bForeground = false;
+    QColor foreground;
+    bool bBackground = false;
+    QColor background;
+    bool bLink = false;
+    QString strHref;
+
+    bool operator==(const SLook&) const = default;
+};
+
+struct SLookHash
+{
+    size_t operator()(const SLook& look) const
+    {
+        size_t nHash = size_t(look.props.nHalfPoints);
+        auto mix = [&nHash](size_t nValue) {
+            nHash = nHash * 1000003u ^ nValue;
+        };
+        mix(size_t(look.props.eUnderline));
+        mix(size_t(look.props.nVertical + 1));
+        mix(size_t(look.props.bBold) | size_t(look.props.bItalic) << 1 | size_t(look.props.bStrike) << 2
+            | size_t(look.props.bCaps) << 3 | size_t(look.props.bSmallCaps) << 4);
+        mix(qHash(look.strFace));
+        mix(size_t(look.eStyleHint));
+        mix(look.bForeground ? size_t(look.foreground.rgba()) : 1u);
+        mix(look.bBackground ? size_t(look.background.rgba()) : 1u);
+        mix(look.bLink ? qHash(look.strHref) : 1u);
+        return nHash;
+    }
+};
+
+QTextCharFormat BuildCharFormat(const SLook& look)
+{
+    QTextCharFormat fmt;
+    if (!look.strFace.isEmpty())
+        fmt.setFontFamilies(QStringList {look.strFace});
+    if (look.eStyleHint != QFont::AnyStyle)
+        fmt.setFontStyleHint(look.eStyleHint);
+    fmt.setFontPointSize(look.props.nHalfPoints / 2.0);
+    // Stated even where they are off: HTML gives a list item's runs the style of the item, which carries
+    // the look of its label; a run without a weight of its own would come out as bold as the label.
+    fmt.setFontWeight(look.props.bBold ? QFont::Bold : QFont::Normal);
+    fmt.setFontItalic(look.props.bItalic);
+    fmt.setUnderlineStyle(QtUnderline(look.props.eUnderline));
+    fmt.setFontStrikeOut(look.props.bStrike);
+    if (look.props.bCaps)
+        fmt.setFontCapitalization(QFont::AllUppercase);
+    else if (look.props.bSmallCaps)
+        fmt.setFontCapitalization(QFont::SmallCaps);
+    if (look.props.nVertical > 0)
+        fmt.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (look.props.nVertical < 0)
+        fmt.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (look.bForeground)
+        fmt.setForeground(look.foreground);
+    if (look.bBackground)
+        fmt.setBackground(look.background);
+    if (look.bLink) {
+        fmt.setAnchor(true);
+        fmt.setAnchorHref(look.strHref);
+    }
+    return fmt;
+}
+
+using SharedFormats = std::unordered_map<SLook, QTextCharFormat, SLookHash>;
+
+// Building a format costs more than reading the text of a short card, and a whole-database export
+// reads tens of thousands of cards in the same few formats, so the formats outlive the reader. Each
+// thread keeps its own: copies of a format share its data, and Qt fills caches in that data (hash,
+// font) as the format is used.
+SharedFormats& ThreadFormats()
+{
+    thread_local SharedFormats s_mapFormats;
+    thread_local bool s_bCleanupAdded = false;
+    // The application thread's formats go with the application rather than after it, with the fonts
+    // they may hold.
+    if (!s_bCleanupAdded && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        s_bCleanupAdded = true;
+        qAddPostRoutine([] {
+            s_mapFormats.clear();
+            s_bCleanupAdded = false; // for an application made after this one
+        });
+    }
+    return s_mapFormats;
 }
 
 // The bullets QTextListFormat draws itself, as Qt shapes them.
@@ -79,55 +178,72 @@ void CRtfFormatter::SetDefaultFont(int nFont)
 void CRtfFormatter::Invalidate()
 {
     m_mapCharFormats.clear();
+    m_pLastCharFormat = nullptr;
 }
 
 const QTextCharFormat& CRtfFormatter::CharFormat(const SRtfCharProps& props)
 {
+    if (m_pLastCharFormat && props == m_lastCharProps)
+        return *m_pLastCharFormat;
     const auto it = m_mapCharFormats.find(props);
-    if (it != m_mapCharFormats.end())
+    if (it != m_mapCharFormats.end()) {
+        m_lastCharProps = props;
+        m_pLastCharFormat = &it->second;
         return it->second;
+    }
     if (m_mapCharFormats.size() >= MaxCachedFormats)
         m_mapCharFormats.clear();
 
-    QTextCharFormat fmt;
+    SLook look;
+    look.props = props;
+    look.props.nFont = 0;
+    look.props.nForeColor = 0;
+    look.props.nBackColor = 0;
+    look.props.nHighlight = 0;
+    look.props.nLink = -1;
+    look.props.bHidden = false;
+    look.props.nHalfPoints = std::clamp(props.nHalfPoints, 2, 3276);
     if (const SRtfFont* pFont = m_fonts.Find(props.nFont < 0 ? m_nDefaultFont : props.nFont)) {
-        if (!pFont->strName.isEmpty())
-            fmt.setFontFamilies(QStringList {pFont->strName});
-        if (pFont->eStyleHint != QFont::AnyStyle)
-            fmt.setFontStyleHint(pFont->eStyleHint);
+        look.strFace = pFont->strName;
+        look.eStyleHint = pFont->eStyleHint;
     }
-    fmt.setFontPointSize(std::clamp(props.nHalfPoints, 2, 3276) / 2.0);
-    // Stated even where they are off: HTML gives a list item's runs the style of the item, which carries
-    // the look of its label; a run without a weight of its own would come out as bold as the label.
-    fmt.setFontWeight(props.bBold ? QFont::Bold : QFont::Normal);
-    fmt.setFontItalic(props.bItalic);
-    fmt.setUnderlineStyle(QtUnderline(props.eUnderline));
-    fmt.setFontStrikeOut(props.bStrike);
-    if (props.bCaps)
-        fmt.setFontCapitalization(QFont::AllUppercase);
-    else if (props.bSmallCaps)
-        fmt.setFontCapitalization(QFont::SmallCaps);
-    if (props.nVertical > 0)
-        fmt.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (props.nVertical < 0)
-        fmt.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-
-    QColor color;
-    if (m_colors.Lookup(props.nForeColor, color))
-        fmt.setForeground(color);
-    if (props.nHighlight > 0 && m_colors.Lookup(props.nHighlight, color))
-        fmt.setBackground(color);
-    else if (props.nBackColor > 0 && m_colors.Lookup(props.nBackColor, color))
-        fmt.setBackground(color);
-
+    look.bForeground = m_colors.Lookup(props.nForeColor, look.foreground);
+    if (props.nHighlight > 0 && m_colors.Lookup(props.nHighlight, look.background))
+        look.bBackground = true;
+    else if (props.nBackColor > 0 && m_colors.Lookup(props.nBackColor, look.background))
+        look.bBackground = true;
     if (props.nLink >= 0 && props.nLink < m_links.size()) {
-        fmt.setAnchor(true);
-        fmt.setAnchorHref(m_links.at(props.nLink));
+        look.bLink = true;
+        look.strHref = m_links.at(props.nLink);
     }
-    return m_mapCharFormats.emplace(props, fmt).first->second;
+
+    SharedFormats& mapShared = ThreadFormats();
+    auto itShared = mapShared.find(look);
+    if (itShared == mapShared.end()) {
+        if (mapShared.size() >= MaxSharedFormats)
+            mapShared.clear();
+        QTextCharFormat fmt = BuildCharFormat(look);
+        itShared = mapShared.emplace(std::move(look), std::move(fmt)).first;
+    }
+    m_lastCharProps = props;
+    m_pLastCharFormat = &m_mapCharFormats.emplace(props, itShared->second).first->second;
+    return *m_pLastCharFormat;
 }
 
-QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SRtfListLabel& label) const
+QTextBlockFormat CRtfFormatter::BlockFormat(const SRtfParaProps& props, const SRtfListLabel& label)
+{
+    // Outside lists the format follows from the paragraph properties alone.
+    if (label.nListId != 0)
+        return BuildBlockFormat(props, label);
+    if (!m_bHasLastBlockFormat || !(props == m_lastParaProps)) {
+        m_lastBlockFormat = BuildBlockFormat(props, label);
+        m_lastParaProps = props;
+        m_bHasLastBlockFormat = true;
+    }
+    return m_lastBlockFormat;
+}
+
+QTextBlockFormat CRtfFormatter::BuildBlockFormat(const SRtfParaProps& props, const SRtfListLabel& label) const
 {
     QTextBlockFormat fmt;
     switch (props.eAlign) {

@@ -1,7 +1,7 @@
 #include "database/rtf/CRtfKeywords.h"
 
-#include <algorithm>
-#include <vector>
+#include <array>
+#include <cstdint>
 
 namespace {
 
@@ -15,7 +15,7 @@ struct SEntry
 using K = ERtfKeyword;
 
 // Destinations are marked true: they may follow \* and we still read them.
-const SEntry s_aEntries[] = {
+constexpr SEntry s_aEntries[] = {
     {"rtf", K::Rtf, false},
     {"ansi", K::Ansi, false},
     {"mac", K::Mac, false},
@@ -297,24 +297,71 @@ const SEntry s_aEntries[] = {
     {"company", K::SkipDestination, true},
 };
 
-const std::vector<SEntry>& SortedEntries()
+// Every control word of the input is looked up, so the table is an open-addressing hash built by the
+// compiler: one hash of the word and, almost always, one comparison.
+constexpr size_t SlotCount = 1024; // a power of two, about four times the entries, so probe runs stay short
+constexpr size_t SlotMask = SlotCount - 1;
+constexpr std::int16_t NoEntry = -1;
+
+static_assert(std::size(s_aEntries) * 3 < SlotCount);
+
+constexpr size_t HashWord(std::string_view svWord)
 {
-    static const std::vector<SEntry> s_vecSorted = [] {
-        std::vector<SEntry> vec(std::begin(s_aEntries), std::end(s_aEntries));
-        std::sort(vec.begin(), vec.end(), [](const SEntry& a, const SEntry& b) { return a.svWord < b.svWord; });
-        return vec;
-    }();
-    return s_vecSorted;
+    std::uint32_t nHash = 2166136261u; // FNV-1a
+    for (const char ch : svWord) {
+        nHash ^= std::uint8_t(ch);
+        nHash *= 16777619u;
+    }
+    return nHash ^ (nHash >> 16);
 }
+
+constexpr std::array<std::int16_t, SlotCount> BuildSlots()
+{
+    std::array<std::int16_t, SlotCount> aSlots {};
+    aSlots.fill(NoEntry);
+    for (size_t i = 0; i < std::size(s_aEntries); ++i) {
+        size_t nSlot = HashWord(s_aEntries[i].svWord) & SlotMask;
+        while (aSlots[nSlot] != NoEntry) {
+            // A word listed twice would leave lookups depending on the order of the table.
+            if (s_aEntries[size_t(aSlots[nSlot])].svWord == s_aEntries[i].svWord)
+                throw "duplicate control word";
+            nSlot = (nSlot + 1) & SlotMask;
+        }
+        aSlots[nSlot] = std::int16_t(i);
+    }
+    return aSlots;
+}
+
+constexpr std::array<std::int16_t, SlotCount> s_aSlots = BuildSlots();
+
+// Index into s_aEntries, or NoEntry.
+constexpr int FindEntry(std::string_view svWord)
+{
+    for (size_t nSlot = HashWord(svWord) & SlotMask;; nSlot = (nSlot + 1) & SlotMask) {
+        const std::int16_t nEntry = s_aSlots[nSlot];
+        if (nEntry == NoEntry || s_aEntries[size_t(nEntry)].svWord == svWord)
+            return nEntry;
+    }
+}
+
+constexpr bool FindsEveryEntry()
+{
+    for (size_t i = 0; i < std::size(s_aEntries); ++i) {
+        if (FindEntry(s_aEntries[i].svWord) != int(i))
+            return false;
+    }
+    return true;
+}
+
+static_assert(FindsEveryEntry());
 
 } // namespace
 
 SRtfKeywordInfo LookupRtfKeyword(std::string_view svWord)
 {
-    const std::vector<SEntry>& vec = SortedEntries();
-    const auto it = std::lower_bound(vec.begin(), vec.end(), svWord,
-                                     [](const SEntry& entry, std::string_view sv) { return entry.svWord < sv; });
-    if (it == vec.end() || it->svWord != svWord)
+    const int nEntry = FindEntry(svWord);
+    if (nEntry == NoEntry)
         return {};
-    return {it->eKeyword, it->bDestination};
+    const SEntry& entry = s_aEntries[size_t(nEntry)];
+    return {entry.eKeyword, entry.bDestination};
 }

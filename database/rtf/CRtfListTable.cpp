@@ -172,11 +172,11 @@ void CRtfListTable::OnPnKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam
     }
 }
 
-void CRtfListTable::AppendPnText(bool bBefore, const QString& strText)
+void CRtfListTable::AppendPnText(bool bBefore, QStringView text)
 {
     QString& strTarget = bBefore ? m_pnScratch.strBefore : m_pnScratch.strAfter;
     if (strTarget.size() < MaxLabelText)
-        strTarget += strText.left(MaxLabelText - strTarget.size());
+        strTarget += text.left(MaxLabelText - strTarget.size());
 }
 
 int CRtfListTable::EndPn()
@@ -243,11 +243,11 @@ void CRtfListTable::OnListTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int
     }
 }
 
-void CRtfListTable::AppendLevelText(const QString& strText)
+void CRtfListTable::AppendLevelText(QStringView text)
 {
     SLevel* pLevel = CurrentLevel();
     if (pLevel && pLevel->strText.size() < MaxLabelText)
-        pLevel->strText += strText.left(MaxLabelText - pLevel->strText.size());
+        pLevel->strText += text.left(MaxLabelText - pLevel->strText.size());
 }
 
 void CRtfListTable::OnOverrideKeyword(ERtfKeyword eKeyword, int nParam)

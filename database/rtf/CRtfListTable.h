@@ -16,7 +16,9 @@ struct SRtfListLabel
 {
     int nListId = 0; // 0: not a list paragraph; paragraphs with the same id count on from each other
     ERtfListKind eKind = ERtfListKind::None;
-    QString strBullet = QString(QChar(0x2022)); // the whole label of a bullet list, symbol fonts mapped
+    // The whole label of a bullet list, symbol fonts mapped. A literal, so that the label of every paragraph
+    // outside lists costs no allocation.
+    QString strBullet = QStringLiteral("\u2022");
     QString strPrefix;
     QString strSuffix;
     QString strFont; // face the label is drawn in; empty: the paragraph's
@@ -32,7 +34,7 @@ public:
     // {\*\pn ...}: keywords and label texts fill a scratch numbering that EndPn stores.
     void BeginPn();
     void OnPnKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
-    void AppendPnText(bool bBefore, const QString& strText);
+    void AppendPnText(bool bBefore, QStringView text);
     int PnFont() const { return m_pnScratch.nFont; }
     int EndPn(); // index for SRtfParaProps::nPn
 
@@ -40,7 +42,7 @@ public:
     static QString LabelText(const SRtfListLabel& label, int nIndex);
 
     void OnListTableKeyword(ERtfKeyword eKeyword, bool bHasParam, int nParam);
-    void AppendLevelText(const QString& strText);
+    void AppendLevelText(QStringView text);
     void OnOverrideKeyword(ERtfKeyword eKeyword, int nParam);
 
     // What a paragraph brings besides its formatting to decide where a numbered list starts.

@@ -124,7 +124,7 @@ void CRtfParser::ParseRtf(QByteArrayView data)
             m_bIgnorableNext = false;
             if (m_state.eDest != ERtfDestination::Skip && m_state.eDest != ERtfDestination::SkipUntilResult
                 && m_state.eDest != ERtfDestination::Picture)
-                m_baPending.append(char(token.nByte));
+                m_vecPending.push_back(char(token.nByte));
             break;
         case CRtfTokenizer::Type::Text: {
             QByteArrayView text = token.text;
@@ -174,12 +174,16 @@ void CRtfParser::OnGroupEnd()
     m_bIgnorableNext = false;
     if (m_vecStack.empty())
         return;
-    const SRtfGroupState ending = m_state;
+    // Only these survive the group; the state itself is too large to copy for every closing brace.
+    const bool bOwnsDestination = m_state.bOwnsDestination;
+    const ERtfDestination eEndingDest = m_state.eDest;
+    const bool bEndingHidden = m_state.chr.bHidden;
+    const int nEndingField = m_state.nField;
     m_state = m_vecStack.back();
     m_vecStack.pop_back();
-    if (ending.bOwnsDestination)
-        EndDestination(ending);
-    if (ending.nField != m_state.nField)
+    if (bOwnsDestination)
+        EndDestination(eEndingDest, bEndingHidden);
+    if (nEndingField != m_state.nField)
         m_vecFields.resize(size_t(m_state.nField + 1));
 }
 
@@ -189,9 +193,9 @@ void CRtfParser::EnterDestination(ERtfDestination eDest)
     m_state.bOwnsDestination = true;
 }
 
-void CRtfParser::EndDestination(const SRtfGroupState& ending)
+void CRtfParser::EndDestination(ERtfDestination eDest, bool bHidden)
 {
-    switch (ending.eDest) {
+    switch (eDest) {
     case ERtfDestination::FontTable:
         m_fonts.EndEntry();
         m_formatter.Invalidate();
@@ -205,7 +209,7 @@ void CRtfParser::EndDestination(const SRtfGroupState& ending)
         m_pnMarks.bOwnPn = true;
         break;
     case ERtfDestination::Picture:
-        if (m_state.eDest == ERtfDestination::Text && !ending.chr.bHidden)
+        if (m_state.eDest == ERtfDestination::Text && !bHidden)
             InsertPicture();
         m_picture.Reset();
         break;

@@ -58,13 +58,15 @@ private:
 
     static int Twips(int nValue) { return std::clamp(nValue, -MaxTwips, MaxTwips); }
     static bool IsOn(bool bHasParam, int nParam) { return !bHasParam || nParam != 0; }
+    static bool HasControls(QStringView text); // characters DropControls leaves out
     static void DropControls(QString& strText);
 
     // The pass itself: groups, destinations and the dispatch of control words (CRtfParser.cpp).
     void OnGroupStart();
     void OnGroupEnd();
     void EnterDestination(ERtfDestination eDest);
-    void EndDestination(const SRtfGroupState& ending);
+    // eDest and bHidden are those of the group that ends.
+    void EndDestination(ERtfDestination eDest, bool bHidden);
     void OnControlWord(const CRtfTokenizer::Token& token);
     void OnControlSymbol(char chSymbol);
     // A control word of the body text goes to the first group that takes it; the bool On...Keyword
@@ -76,7 +78,9 @@ private:
     void OnBinary(QByteArrayView data);
     void FlushText();
     int CurrentCodePage();
-    void AppendText(const QString& strText);
+    void AppendPending(QByteArrayView bytes) { m_vecPending.insert(m_vecPending.end(), bytes.begin(), bytes.end()); }
+    void AppendText(QStringView text);
+    void AppendChar(char16_t nChar);
     void ResolveSurrogate();
     void EmitUnicode(char32_t nCode);
     void EmitUnicodeKeyword(int nParam);
@@ -127,7 +131,8 @@ private:
     bool m_bGroupJustOpened = false;
     int m_nSkipBytes = 0; // \uc fallback still to be read over
     char16_t m_nHighSurrogate = 0;
-    QByteArray m_baPending; // bytes not yet decoded; flushed before anything that may change state
+    std::vector<char> m_vecPending; // bytes not yet decoded; flushed before anything that may change state
+    QString m_strDecoded; // the run of text being flushed; one buffer for all of them
     std::vector<SField> m_vecFields;
     CRtfListTable::SPnMarks m_pnMarks; // of the paragraph being read
 

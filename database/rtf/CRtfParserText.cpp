@@ -5,19 +5,26 @@ namespace {
 constexpr qsizetype MaxInstructionLength = 4096;
 constexpr qsizetype MaxShownLabel = 64;
 
+bool IsDroppedControl(QChar ch)
+{
+    return ch.unicode() < 0x20 && ch.unicode() != u'\t';
+}
+
 } // namespace
+
+bool CRtfParser::HasControls(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), IsDroppedControl);
+}
 
 // Leaves out the C0 controls that a paragraph cannot hold. RichEdit shows a NUL as a blank rather
 // than ending the text there.
 void CRtfParser::DropControls(QString& strText)
 {
-    const auto isControl = [](QChar ch) {
-        return ch.unicode() < 0x20 && ch.unicode() != u'\t';
-    };
-    if (std::none_of(strText.cbegin(), strText.cend(), isControl))
+    if (!HasControls(strText))
         return;
     strText.replace(QChar(u'\0'), QChar(u' '));
-    strText.removeIf(isControl);
+    strText.removeIf(IsDroppedControl);
 }
 
 int CRtfParser::CurrentCodePage()
@@ -45,15 +52,17 @@ int CRtfParser::CurrentCodePage()
 
 void CRtfParser::FlushText()
 {
-    if (m_baPending.isEmpty())
+    if (m_vecPending.empty())
         return;
-    QString strText;
-    const qsizetype nUsed = m_codePage.Decode(CurrentCodePage(), m_baPending, strText);
-    if (nUsed < m_baPending.size())
-        m_baPending.remove(0, nUsed); // a lead byte waiting for its trail byte
+    m_strDecoded.resize(0); // keeps the buffer of the runs before
+    const qsizetype nUsed = m_codePage.Decode(
+        CurrentCodePage(), QByteArrayView(m_vecPending.data(), qsizetype(m_vecPending.size())), m_strDecoded);
+    // What is left is a lead byte waiting for its trail byte.
+    if (size_t(nUsed) < m_vecPending.size())
+        m_vecPending.erase(m_vecPending.begin(), m_vecPending.begin() + nUsed);
     else
-        m_baPending.clear();
-    AppendText(strText);
+        m_vecPending.clear();
+    AppendText(m_strDecoded);
 }
 
 void CRtfParser::ResolveSurrogate()
@@ -61,44 +70,54 @@ void CRtfParser::ResolveSurrogate()
     // A high surrogate must be followed by a low one at once; otherwise it stands for nothing.
     if (m_nHighSurrogate) {
         m_nHighSurrogate = 0;
-        AppendText(QString(QChar::ReplacementCharacter));
+        AppendChar(QChar::ReplacementCharacter);
     }
 }
 
-void CRtfParser::AppendText(const QString& strText)
+void CRtfParser::AppendChar(char16_t nChar)
 {
-    if (strText.isEmpty())
+    const QChar ch(nChar);
+    AppendText(QStringView(&ch, 1));
+}
+
+void CRtfParser::AppendText(QStringView text)
+{
+    if (text.isEmpty())
         return;
     ResolveSurrogate();
     switch (m_state.eDest) {
     case ERtfDestination::Text: {
         if (m_state.chr.bHidden)
             return;
-        QString strClean = strText;
-        DropControls(strClean);
-        m_builder.AddText(strClean, m_formatter.CharFormat(m_state.chr));
+        if (HasControls(text)) {
+            QString strClean = text.toString();
+            DropControls(strClean);
+            m_builder.AddText(strClean, m_formatter.CharFormat(m_state.chr));
+        } else {
+            m_builder.AddText(text, m_formatter.CharFormat(m_state.chr));
+        }
         break;
     }
     case ERtfDestination::FontTable:
-        m_fonts.AppendName(strText);
+        m_fonts.AppendName(text);
         break;
     case ERtfDestination::FieldInstruction:
         if (m_state.nField >= 0 && size_t(m_state.nField) < m_vecFields.size()) {
             QString& strInstruction = m_vecFields[size_t(m_state.nField)].strInstruction;
             if (strInstruction.size() < MaxInstructionLength)
-                strInstruction += strText.left(MaxInstructionLength - strInstruction.size());
+                strInstruction += text.left(MaxInstructionLength - strInstruction.size());
         }
         break;
     case ERtfDestination::PnTextBefore:
     case ERtfDestination::PnTextAfter:
-        m_lists.AppendPnText(m_state.eDest == ERtfDestination::PnTextBefore, strText);
+        m_lists.AppendPnText(m_state.eDest == ERtfDestination::PnTextBefore, text);
         break;
     case ERtfDestination::ListLevelText:
-        m_lists.AppendLevelText(strText);
+        m_lists.AppendLevelText(text);
         break;
     case ERtfDestination::PnShown:
         if (m_pnMarks.strShown.size() < MaxShownLabel)
-            m_pnMarks.strShown += strText.left(MaxShownLabel - m_pnMarks.strShown.size());
+            m_pnMarks.strShown += text.left(MaxShownLabel - m_pnMarks.strShown.size());
         break;
     default:
         break;
@@ -129,17 +148,17 @@ void CRtfParser::OnText(QByteArrayView text)
         while (!text.isEmpty()) {
             const qsizetype nSemicolon = text.indexOf(';');
             if (nSemicolon < 0) {
-                m_baPending.append(text.data(), text.size());
+                AppendPending(text);
                 return;
             }
-            m_baPending.append(text.data(), nSemicolon);
+            AppendPending(text.first(nSemicolon));
             FlushText();
             m_fonts.EndEntry();
             text = text.sliced(nSemicolon + 1);
         }
         return;
     default:
-        m_baPending.append(text.data(), text.size());
+        AppendPending(text);
         return;
     }
 }
@@ -160,16 +179,16 @@ void CRtfParser::EmitUnicode(char32_t nCode)
     }
     if (nCode >= 0xDC00 && nCode <= 0xDFFF) {
         if (!m_nHighSurrogate) {
-            AppendText(QString(QChar::ReplacementCharacter));
+            AppendChar(QChar::ReplacementCharacter);
             return;
         }
         const QChar pair[2] = {QChar(m_nHighSurrogate), QChar(char16_t(nCode))};
         m_nHighSurrogate = 0;
-        AppendText(QString(pair, 2));
+        AppendText(QStringView(pair, 2));
         return;
     }
     if (nCode > 0x10FFFF) {
-        AppendText(QString(QChar::ReplacementCharacter));
+        AppendChar(QChar::ReplacementCharacter);
         return;
     }
 
@@ -197,17 +216,17 @@ void CRtfParser::EmitUnicode(char32_t nCode)
     }
     // Not QString::fromUcs4: it would take U+FEFF for a byte order mark and drop it.
     if (nCode <= 0xFFFF) {
-        AppendText(QString(QChar(char16_t(nCode))));
+        AppendChar(char16_t(nCode));
     } else {
         const QChar pair[2] = {QChar(QChar::highSurrogate(nCode)), QChar(QChar::lowSurrogate(nCode))};
-        AppendText(QString(pair, 2));
+        AppendText(QStringView(pair, 2));
     }
 }
 
 void CRtfParser::EmitSpecial(char16_t nChar)
 {
     FlushText();
-    AppendText(QString(QChar(nChar)));
+    AppendChar(nChar);
 }
 
 void CRtfParser::EmitUnicodeKeyword(int nParam)

@@ -1,8 +1,17 @@
 #include "database/rtf/CRtfTokenizer.h"
 
+#include <array>
 #include <climits>
 
 namespace {
+
+// The bytes that end a run of text; most of a card is such runs, so they are found by table.
+constexpr std::array<bool, 256> s_aEndsText = [] {
+    std::array<bool, 256> aEnds {};
+    for (const char ch : {'\\', '{', '}', '\r', '\n'})
+        aEnds[uchar(ch)] = true;
+    return aEnds;
+}();
 
 bool IsLetter(char ch)
 {
@@ -72,12 +81,8 @@ CRtfTokenizer::Token CRtfTokenizer::Next()
     }
     if (ch != '\\') {
         const qsizetype nStart = m_nPos;
-        while (m_nPos < nSize) {
-            const char chText = pData[m_nPos];
-            if (chText == '\\' || chText == '{' || chText == '}' || chText == '\r' || chText == '\n')
-                break;
+        while (m_nPos < nSize && !s_aEndsText[uchar(pData[m_nPos])])
             ++m_nPos;
-        }
         token.eType = Type::Text;
         token.text = m_data.sliced(nStart, m_nPos - nStart);
         return token;

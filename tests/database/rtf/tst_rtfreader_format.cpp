@@ -25,6 +25,7 @@ private slots:
     void tabStopsFromTheMargin();
     void lastParagraphKeepsNoFormatting();
     void hiddenTextIsLeftOut();
+    void formatsFollowEachDocumentsTables();
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -253,6 +254,51 @@ void TestRtfReaderFormat::hiddenTextIsLeftOut()
 {
     const auto pDocument = Load(Rtf("sicht{\\v verborgen}bar\\v\\'e4\\v0 !\\par"));
     QCOMPARE(pDocument->toPlainText(), QStringLiteral("sichtbar!"));
+}
+
+void TestRtfReaderFormat::formatsFollowEachDocumentsTables()
+{
+    // The same control words in documents whose tables differ, read one after the other as an export
+    // reads cards: each run takes the font, colours and link of its own document.
+    struct SCard
+    {
+        const char* pszFont;
+        const char* pszColors;
+        const char* pszUrl;
+        QString strFamily;
+        QFont::StyleHint eHint;
+        QColor fore;
+        QColor back;
+    };
+    const SCard aCards[] = {
+        {"\\froman Times New Roman", "\\red255\\green0\\blue0;\\red0\\green255\\blue0;", "http://a.example/",
+         QStringLiteral("Times New Roman"), QFont::Serif, QColor(255, 0, 0), QColor(0, 255, 0)},
+        {"\\fswiss Arial", "\\red0\\green0\\blue255;\\red255\\green255\\blue0;", "http://b.example/",
+         QStringLiteral("Arial"), QFont::SansSerif, QColor(0, 0, 255), QColor(255, 255, 0)},
+        {"\\fswiss Arial", ";;", "http://b.example/", QStringLiteral("Arial"), QFont::SansSerif, QColor(), QColor()},
+        {"\\froman Times New Roman", "\\red255\\green0\\blue0;\\red0\\green255\\blue0;", "http://a.example/",
+         QStringLiteral("Times New Roman"), QFont::Serif, QColor(255, 0, 0), QColor(0, 255, 0)},
+    };
+    for (const SCard& card : aCards) {
+        const QByteArray baRtf = QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0") + card.pszFont + ";}}{\\colortbl ;"
+            + card.pszColors + "}\\f0\\cf1\\highlight2 Y{\\field{\\*\\fldinst{HYPERLINK \"" + card.pszUrl
+            + "\"}}{\\fldrslt X}}\\par}";
+        const auto pDocument = Load(baRtf);
+        const QTextCharFormat plain = FormatOf(*pDocument, QStringLiteral("Y"));
+        const QTextCharFormat link = FormatOf(*pDocument, QStringLiteral("X"));
+        for (const QTextCharFormat& fmt : {plain, link}) {
+            QCOMPARE(fmt.fontFamilies().toStringList(), QStringList {card.strFamily});
+            QCOMPARE(fmt.fontStyleHint(), card.eHint);
+            QCOMPARE(fmt.hasProperty(QTextFormat::ForegroundBrush), card.fore.isValid());
+            QCOMPARE(fmt.hasProperty(QTextFormat::BackgroundBrush), card.back.isValid());
+            if (card.fore.isValid())
+                QCOMPARE(fmt.foreground().color(), card.fore);
+            if (card.back.isValid())
+                QCOMPARE(fmt.background().color(), card.back);
+        }
+        QVERIFY(!plain.isAnchor());
+        QCOMPARE(link.anchorHref(), QString::fromLatin1(card.pszUrl));
+    }
 }
 
 QTEST_MAIN(TestRtfReaderFormat)

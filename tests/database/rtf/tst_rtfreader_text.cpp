@@ -64,6 +64,9 @@ void TestRtfReaderText::plainText_data()
     QTest::newRow("binary data is skipped") << Rtf("a\\bin4 {}\\xb\\par") << QStringLiteral("ab");
     QTest::newRow("ignorable destination") << Rtf("a{\\*\\unknowndest secret}b\\par") << QStringLiteral("ab");
     QTest::newRow("unknown control word keeps its text") << Rtf("a{\\unknownword b}c\\par") << QStringLiteral("abc");
+    QTest::newRow("control words are known by the whole word, case and all")
+        << Rtf("a\\pa b\\parx c\\Par d\\PAR e\\emdashx f\\tabs g{\\mmathpr h}{\\mmathPr i}\\par")
+        << QStringLiteral("abcdefgh");
     QTest::newRow("star inside a group is not a destination")
         << Rtf("{\\b0\\*\\cs7 text}\\par") << QStringLiteral("text");
     QTest::newRow("known destinations without text")
@@ -145,6 +148,8 @@ void TestRtfReaderText::codePages_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg99999 \\'e4}") << QStringLiteral("ä");
     QTest::newRow("font charset overrides the document")
         << Rtf("{\\f3\\'e0\\'e1}{\\f4\\'9a}\\'e4\\par") << QStringLiteral("абšä");
+    QTest::newRow("code pages in turn") << Rtf("{\\f3\\'e0}\\'e4{\\f3\\'e1}\\'e8{\\f4\\'e8}\\'e8\\par")
+                                        << QStringLiteral("аäбèčè");
     QTest::newRow("cpg of a font") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1253 Greek;}}\\f0 \\'e1}")
                                    << QStringLiteral("α");
     QTest::newRow("font name in its own charset")
@@ -174,6 +179,8 @@ void TestRtfReaderText::doubleByteCodePages_data()
     QTest::newRow("korean") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db}") << QStringLiteral("한글");
     QTest::newRow("big5") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}") << QStringLiteral("中文");
     QTest::newRow("macintosh japanese") << QByteArray("{\\rtf1\\mac\\ansicpg10001 \\'82\\'a8}") << QStringLiteral("お");
+    QTest::newRow("trail byte after a control word")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 a\\'8e\\b\\'a6\\b0 b}") << QStringLiteral("a\u793Ab");
     QTest::newRow("lead byte at the end") << QByteArray("{\\rtf1\\ansi\\ansicpg932 a\\'82}") << QStringLiteral("a");
 }
 
