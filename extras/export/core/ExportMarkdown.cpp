@@ -144,6 +144,27 @@ void AppendEscapedMarkdown(QString& strOut, QStringView text, QChar chBefore)
     strOut += text.mid(nCopied);
 }
 
+void EmphasisBlanks(const QTextCharFormat& fmt, QStringView text, qsizetype& nLead, qsizetype& nTrail)
+{
+    nLead = 0;
+    nTrail = 0;
+    if (fmt.fontWeight() <= QFont::Normal && !fmt.fontItalic() && !fmt.fontStrikeOut())
+        return;
+    while (nLead < text.size() && text[nLead].isSpace())
+        ++nLead;
+    while (nTrail < text.size() - nLead && text[text.size() - 1 - nTrail].isSpace())
+        ++nTrail;
+}
+
+QTextCharFormat WithoutEmphasis(const QTextCharFormat& fmt)
+{
+    QTextCharFormat plain = fmt;
+    plain.setFontWeight(QFont::Normal);
+    plain.setFontItalic(false);
+    plain.setFontStrikeOut(false);
+    return plain;
+}
+
 bool MarkdownNeedsEscaping(QStringView text, QChar chBefore)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -216,26 +237,15 @@ QString CardMarkdown(QTextDocument& document)
                 continue;
             const int nOffset = fragment.position() - block.position();
             const QString strText = fragment.text();
-            // Emphasis that begins or ends with a blank ("** bold **") is no emphasis in Markdown: the
-            // blanks go outside it.
-            const bool bEmphasis = format.fontWeight() > QFont::Normal || format.fontItalic() || format.fontStrikeOut();
             qsizetype nLead = 0;
             qsizetype nTrail = 0;
-            if (bEmphasis) {
-                while (nLead < strText.size() && strText[nLead].isSpace())
-                    ++nLead;
-                while (nTrail < strText.size() - nLead && strText[strText.size() - 1 - nTrail].isSpace())
-                    ++nTrail;
-            }
+            EmphasisBlanks(format, strText, nLead, nTrail);
             QString strEscaped;
             AppendEscapedMarkdown(strEscaped, QStringView(strText).mid(nLead, strText.size() - nLead - nTrail),
                                   nOffset + nLead > 0 ? strBlock[nOffset + nLead - 1] : QChar(u' '));
             if (nLead == 0 && nTrail == 0 && strEscaped == strText)
                 continue;
-            QTextCharFormat plain = format;
-            plain.setFontWeight(QFont::Normal);
-            plain.setFontItalic(false);
-            plain.setFontStrikeOut(false);
+            const QTextCharFormat plain = WithoutEmphasis(format);
             SEdit edit {fragment.position(), fragment.length(), {}};
             if (nLead > 0)
                 edit.pieces.append({strText.left(nLead), plain});

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTextCharFormat>
 
 #include <functional>
 #include <vector>
@@ -34,6 +35,11 @@ bool ParagraphsMarkdown(const std::vector<SRtfParagraph>& vecParagraphs, QString
 bool ParagraphsHtml(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut);
 // Appends text escaped for Markdown; chBefore is the character in front of it (a blank at a line start).
 void AppendEscapedMarkdown(QString& strOut, QStringView text, QChar chBefore);
+// Emphasis that begins or ends with a blank ("** bold **") is no emphasis in Markdown: the blanks go
+// outside it, in the format WithoutEmphasis gives. The blanks at the edges of text in fmt, none for text
+// without emphasis.
+void EmphasisBlanks(const QTextCharFormat& fmt, QStringView text, qsizetype& nLead, qsizetype& nTrail);
+QTextCharFormat WithoutEmphasis(const QTextCharFormat& fmt);
 // Whether AppendEscapedMarkdown would change the text.
 bool MarkdownNeedsEscaping(QStringView text, QChar chBefore);
 

@@ -192,15 +192,9 @@ std::vector<SPiece> EscapedPieces(const SRtfParagraph& paragraph)
     for (const SRtfRun& run : paragraph.vecRuns) {
         const QString& strText = run.strText;
         const QTextCharFormat& fmt = run.fmt;
-        const bool bEmphasis = fmt.fontWeight() > QFont::Normal || fmt.fontItalic() || fmt.fontStrikeOut();
         qsizetype nLead = 0;
         qsizetype nTrail = 0;
-        if (bEmphasis) {
-            while (nLead < strText.size() && strText[nLead].isSpace())
-                ++nLead;
-            while (nTrail < strText.size() - nLead && strText[strText.size() - 1 - nTrail].isSpace())
-                ++nTrail;
-        }
+        EmphasisBlanks(fmt, strText, nLead, nTrail);
         const QStringView text = QStringView(strText).mid(nLead, strText.size() - nLead - nTrail);
         QString strEscaped;
         if (nLead == 0 && !MarkdownNeedsEscaping(text, chBefore)) {
@@ -216,10 +210,7 @@ std::vector<SPiece> EscapedPieces(const SRtfParagraph& paragraph)
             AddPiece(vecPieces, std::move(strEscaped), fmt);
             continue;
         }
-        QTextCharFormat plain = fmt;
-        plain.setFontWeight(QFont::Normal);
-        plain.setFontItalic(false);
-        plain.setFontStrikeOut(false);
+        const QTextCharFormat plain = WithoutEmphasis(fmt);
         AddPiece(vecPieces, strText.left(nLead), plain);
         AddPiece(vecPieces, std::move(strEscaped), fmt);
         AddPiece(vecPieces, strText.right(nTrail), plain);
@@ -275,18 +266,30 @@ int AdjacentBackticks(const QString& str)
     return nMost;
 }
 
+// The marks of emphasis, in the order the writer opens them in front of a fragment and the order it closes
+// them at the end of a paragraph.
+struct SMarker
+{
+    bool SFontLook::*pbOn;
+    QStringView text;
+};
+constexpr SMarker s_openingMarkers[] = {{&SFontLook::bBold, u"**"},
+                                        {&SFontLook::bItalic, u"*"},
+                                        {&SFontLook::bStrikeOut, u"~~"},
+                                        {&SFontLook::bUnderline, u"_"}};
+constexpr SMarker s_closingMarkers[] = {{&SFontLook::bBold, u"**"},
+                                        {&SFontLook::bItalic, u"*"},
+                                        {&SFontLook::bUnderline, u"_"},
+                                        {&SFontLook::bStrikeOut, u"~~"}};
+
 // One paragraph as Qt writes a block of the top level, wrapped at 80 columns; the column it ends in.
 int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgnoreEmpty)
 {
     if (vecPieces.empty() && bIgnoreEmpty)
         return 0;
     int nCol = 0;
-    bool bMono = false;
-    bool bBold = false;
-    bool bItalic = false;
-    bool bStrikeOut = false;
-    bool bUnderline = false;
-    bool bEndingMarkers = false;
+    // The emphasis open so far.
+    SFontLook open;
     bool bBacktickAtEdge = false;
     QString strBackticks(u'`');
     for (const SPiece& piece : vecPieces) {
@@ -295,40 +298,20 @@ int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgno
         bBacktickAtEdge |= strText.startsWith(u'`') || strText.endsWith(u'`');
         const SFontLook look = FontLook(piece.fmt);
         QString strMarkers;
-        if (look.bMono != bMono) {
+        if (look.bMono != open.bMono) {
             if (look.bMono)
                 strBackticks = QString(AdjacentBackticks(strText) + 1, u'`');
             strMarkers += strBackticks;
             if (bBacktickAtEdge)
                 strMarkers += u' ';
-            bMono = look.bMono;
-            if (!bMono)
-                bEndingMarkers = true;
+            open.bMono = look.bMono;
         }
-        if (!bMono) {
-            if (look.bBold != bBold) {
-                strMarkers += u"**"_s;
-                bBold = look.bBold;
-                if (!bBold)
-                    bEndingMarkers = true;
-            }
-            if (look.bItalic != bItalic) {
-                strMarkers += u'*';
-                bItalic = look.bItalic;
-                if (!bItalic)
-                    bEndingMarkers = true;
-            }
-            if (look.bStrikeOut != bStrikeOut) {
-                strMarkers += u"~~"_s;
-                bStrikeOut = look.bStrikeOut;
-                if (!bStrikeOut)
-                    bEndingMarkers = true;
-            }
-            if (look.bUnderline != bUnderline) {
-                strMarkers += u'_';
-                bUnderline = look.bUnderline;
-                if (!bUnderline)
-                    bEndingMarkers = true;
+        if (!open.bMono) {
+            for (const SMarker& marker : s_openingMarkers) {
+                if (look.*marker.pbOn != open.*marker.pbOn) {
+                    strMarkers += marker.text;
+                    open.*marker.pbOn = look.*marker.pbOn;
+                }
             }
         }
         const int nLength = int(strText.size());
@@ -376,8 +359,7 @@ int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgno
             i = j + 1;
         }
     }
-    Q_UNUSED(bEndingMarkers);
-    if (bMono) {
+    if (open.bMono) {
         if (bBacktickAtEdge) {
             strOut += u' ';
             ++nCol;
@@ -385,21 +367,11 @@ int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgno
         strOut += strBackticks;
         nCol += int(strBackticks.size());
     }
-    if (bBold) {
-        strOut += u"**"_s;
-        nCol += 2;
-    }
-    if (bItalic) {
-        strOut += u'*';
-        nCol += 1;
-    }
-    if (bUnderline) {
-        strOut += u'_';
-        nCol += 1;
-    }
-    if (bStrikeOut) {
-        strOut += u"~~"_s;
-        nCol += 2;
+    for (const SMarker& marker : s_closingMarkers) {
+        if (open.*marker.pbOn) {
+            strOut += marker.text;
+            nCol += int(marker.text.size());
+        }
     }
     return nCol;
 }

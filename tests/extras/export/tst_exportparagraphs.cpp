@@ -44,6 +44,22 @@ void Convert(const QByteArray& rtf, SBoth& direct, SBoth& document)
     document.strMarkdown = ExportPages::CardMarkdown(doc);
 }
 
+// Both ways for a card, the same where the direct way takes it; counts the cards it takes.
+void CompareWays(const QByteArray& rtf, const QString& strWhat, int& nPlain)
+{
+    SBoth direct;
+    SBoth document;
+    Convert(rtf, direct, document);
+    if (!direct.bPlain)
+        return;
+    ++nPlain;
+    if (direct.strMarkdown != document.strMarkdown || direct.strHtml != document.strHtml) {
+        qWarning().noquote() << "card:" << strWhat;
+        QCOMPARE(direct.strMarkdown, document.strMarkdown);
+        QCOMPARE(direct.strHtml, document.strHtml);
+    }
+}
+
 QByteArray Card(const QByteArray& body)
 {
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}"
@@ -220,17 +236,9 @@ void TestExportParagraphs::randomCardsSameAsDocument()
     int nPlain = 0;
     for (int i = 0; i < 2000; ++i) {
         const QByteArray rtf = RandomCard(random);
-        SBoth direct;
-        SBoth document;
-        Convert(rtf, direct, document);
-        if (!direct.bPlain)
-            continue;
-        ++nPlain;
-        if (direct.strMarkdown != document.strMarkdown || direct.strHtml != document.strHtml) {
-            qWarning().noquote() << "card:" << rtf;
-            QCOMPARE(direct.strMarkdown, document.strMarkdown);
-            QCOMPARE(direct.strHtml, document.strHtml);
-        }
+        CompareWays(rtf, QString::fromLatin1(rtf), nPlain);
+        if (QTest::currentTestFailed())
+            return;
     }
     // The generator makes nothing but plain paragraphs: every card must take the direct way.
     QCOMPARE(nPlain, 2000);
@@ -246,18 +254,9 @@ void TestExportParagraphs::sharedCorpusSameAsDocument()
     for (const QString& strName : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(strName));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray rtf = file.readAll();
-        SBoth direct;
-        SBoth document;
-        Convert(rtf, direct, document);
-        if (!direct.bPlain)
-            continue;
-        ++nPlain;
-        if (direct.strMarkdown != document.strMarkdown || direct.strHtml != document.strHtml) {
-            qWarning().noquote() << "file:" << strName;
-            QCOMPARE(direct.strMarkdown, document.strMarkdown);
-            QCOMPARE(direct.strHtml, document.strHtml);
-        }
+        CompareWays(file.readAll(), strName, nPlain);
+        if (QTest::currentTestFailed())
+            return;
     }
     qInfo("%d files of plain paragraphs written both ways", nPlain);
 }
