@@ -12,6 +12,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -30,6 +32,28 @@ bool IsPlainName(const QString& str)
     return !str.isEmpty() && str != u"."_s && str != u".."_s && !str.contains(u'/') && !str.contains(QChar(0));
 }
 
+// Descriptors left to the rest of the program (and to the files being written) however many folders
+// are kept open.
+constexpr qint64 FilesInReserve = 256;
+
+std::atomic<int> s_nOpenFoldersForTests {-1};
+
+// The first nDirs components joined with '/': the key of a kept folder.
+QString FolderKey(const QStringList& path, qsizetype nDirs)
+{
+    qsizetype nSize = nDirs;
+    for (qsizetype i = 0; i < nDirs; ++i)
+        nSize += path[i].size();
+    QString str;
+    str.reserve(nSize);
+    for (qsizetype i = 0; i < nDirs; ++i) {
+        if (i > 0)
+            str += u'/';
+        str += path[i];
+    }
+    return str;
+}
+
 } // namespace
 
 CExportTarget::~CExportTarget()
@@ -38,8 +62,82 @@ CExportTarget::~CExportTarget()
         if (parent.nFd >= 0)
             ::close(parent.nFd);
     }
+    for (const int nFd : std::as_const(m_folders))
+        ::close(nFd);
     if (m_nRoot >= 0)
         ::close(m_nRoot);
+    // Back to the limit the program had, unless someone changed it meanwhile.
+    rlimit limit = {};
+    if (m_nOldFileLimit >= 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0
+        && qint64(limit.rlim_cur) == m_nRaisedFileLimit) {
+        limit.rlim_cur = rlim_t(m_nOldFileLimit);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+void CExportTarget::LimitOpenFoldersForTests(int nFolders)
+{
+    s_nOpenFoldersForTests = nFolders;
+}
+
+void CExportTarget::RaiseFileLimit()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        m_nFoldersLeft = 0;
+        return;
+    }
+    if (m_nOldFileLimit < 0 && limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            m_nOldFileLimit = qint64(limit.rlim_cur);
+            m_nRaisedFileLimit = qint64(raised.rlim_cur);
+            limit = raised;
+        }
+    }
+    // The descriptors are numbered from the lowest free one: the root's number tells roughly how many
+    // the program holds already.
+    const qint64 nLimit =
+        limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 20 : std::min(qint64(limit.rlim_cur), qint64(1) << 20);
+    m_nFoldersLeft = std::max<qint64>(0, nLimit - FilesInReserve - m_nRoot);
+    if (const int nTest = s_nOpenFoldersForTests; nTest >= 0)
+        m_nFoldersLeft = std::min<qint64>(m_nFoldersLeft, nTest);
+}
+
+int CExportTarget::KeptFolder(const QStringList& path, qsizetype nDirs)
+{
+    if (nDirs == 0)
+        return m_nRoot;
+    const QString strKey = FolderKey(path, nDirs);
+    const std::shared_lock lock(m_foldersMutex);
+    return m_folders.value(strKey, -1);
+}
+
+void CExportTarget::KeepFolder(int nParent, const QStringList& path, const QByteArray& baName)
+{
+    {
+        const std::shared_lock lock(m_foldersMutex);
+        if (m_nFoldersLeft <= 0)
+            return;
+    }
+    // Opened anew, never through a link: the folder may have been swapped since it was made.
+    const int nFd = ::openat(nParent, baName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int nError = errno;
+    const std::unique_lock lock(m_foldersMutex);
+    if (nFd < 0) {
+        // Out of descriptors after all: the remaining folders are walked to.
+        if (nError == EMFILE || nError == ENFILE)
+            m_nFoldersLeft = 0;
+        return;
+    }
+    QString strKey = FolderKey(path, path.size());
+    if (m_nFoldersLeft <= 0 || m_folders.contains(strKey)) {
+        ::close(nFd);
+        return;
+    }
+    m_folders.insert(std::move(strKey), nFd);
+    --m_nFoldersLeft;
 }
 
 CExportTarget::EOpen CExportTarget::Open(const QString& strFolder, bool bForce, QString& strError)
@@ -84,10 +182,17 @@ CExportTarget::EOpen CExportTarget::Open(const QString& strFolder, bool bForce, 
             return EOpen::NotEmpty;
         }
     }
+    {
+        const std::unique_lock lock(m_foldersMutex);
+        for (const int nFd : std::as_const(m_folders))
+            ::close(nFd);
+        m_folders.clear();
+    }
     if (m_nRoot >= 0)
         ::close(m_nRoot);
     m_nRoot = nRoot;
     m_strFolder = strResolved;
+    RaiseFileLimit();
     return EOpen::Ok;
 }
 
@@ -163,7 +268,13 @@ int CExportTarget::ParentFolder(const QStringList& path, QString& strError)
 
 bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
 {
-    const int nDir = ParentFolder(path, strError);
+    if (m_nRoot < 0 || path.isEmpty() || !std::all_of(path.cbegin(), path.cend(), IsPlainName)) {
+        // Refused before anything is opened, with the reason.
+        OpenBeneath(path, O_RDONLY | O_DIRECTORY, strError);
+        return false;
+    }
+    const int nKept = KeptFolder(path, path.size() - 1);
+    const int nDir = nKept >= 0 ? nKept : ParentFolder(path, strError);
     if (nDir < 0)
         return false;
     const QByteArray baName = QFile::encodeName(path.last());
@@ -174,7 +285,10 @@ bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
         bOk = ::fstatat(nDir, baName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         nError = ENOTDIR;
     }
-    ::close(nDir);
+    if (bOk)
+        KeepFolder(nDir, path, baName);
+    if (nKept < 0)
+        ::close(nDir);
     if (!bOk)
         strError = u"The folder '%1' cannot be created: %2."_s.arg(
             Shown(path),
@@ -187,7 +301,11 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
     // No blocking on a pipe someone left in the folder, and no link followed.
     constexpr int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
     int nFile = -1;
-    if (path.size() > 1 && m_nRoot >= 0 && std::all_of(path.cbegin(), path.cend(), IsPlainName)) {
+    const bool bPlain = m_nRoot >= 0 && !path.isEmpty() && std::all_of(path.cbegin(), path.cend(), IsPlainName);
+    const int nKept = bPlain ? KeptFolder(path, path.size() - 1) : -1;
+    if (nKept >= 0) {
+        nFile = ::openat(nKept, QFile::encodeName(path.last()).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } else if (bPlain && path.size() > 1) {
         SParent* pParent = nullptr;
         {
             const QMutexLocker lock(&m_mutex);

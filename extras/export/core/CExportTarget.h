@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <QMutex>
 
 #include <atomic>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -14,6 +16,10 @@
 // folder, each one a plain name: every step is opened relative to the folder already opened and never
 // through a symbolic link, so nothing can land outside the folder, whatever is found in it. Writing
 // is safe from several threads at once.
+//
+// Every folder made here stays open until the end, as far as the limit of open files allows (it is
+// raised for the time of the export), so that a file is opened with one call relative to its folder
+// rather than by walking the tree down from the top for each.
 class CExportTarget
 {
 public:
@@ -59,6 +65,10 @@ public:
     // The path for messages: the resolved folder and the components.
     QString Shown(const QStringList& path) const;
 
+    // For tests: keep at most this many folders open (-1: as many as the system allows), so that the
+    // way without an open folder is taken too. Applies to targets opened afterwards.
+    static void LimitOpenFoldersForTests(int nFolders);
+
 private:
     // Opens a path below the folder without following a link anywhere on it; -1 after an error (errno
     // set). One call of the system where it can (a tree a hundred folders deep would otherwise cost a
@@ -68,6 +78,12 @@ private:
     int ParentFolder(const QStringList& path, QString& strError);
     // Opens a file for writing below the folder; -1 after an error.
     int OpenFile(const QStringList& path, QString& strError);
+    // The open folder of the first nDirs components of path; -1 when it is not kept open. The
+    // descriptor stays the target's.
+    int KeptFolder(const QStringList& path, qsizetype nDirs);
+    // Keeps the folder just made open, when there is room, relative to the folder it was made in.
+    void KeepFolder(int nParent, const QStringList& path, const QByteArray& baName);
+    void RaiseFileLimit();
     bool WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const;
 
     // The folder of the last file each thread wrote, kept open: the next file mostly goes beside it, and
@@ -84,4 +100,13 @@ private:
     std::unordered_map<std::thread::id, SParent> m_parents;
     // Cleared when the system has no openat2 or a sandbox forbids it.
     std::atomic<bool> m_bOpenat2 {true};
+
+    // The folders kept open, by their components joined with '/'. Written when a folder is made,
+    // read for every file.
+    std::shared_mutex m_foldersMutex;
+    QHash<QString, int> m_folders;
+    qsizetype m_nFoldersLeft = 0;
+    // The soft limit of open files before the export raised it; -1: not raised.
+    qint64 m_nOldFileLimit = -1;
+    qint64 m_nRaisedFileLimit = -1;
 };
