@@ -74,13 +74,17 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
                 node.strBase = here.Claim(strSafe, {QString()});
                 node.dir = m_nodes[nParent].dir;
                 node.dir.append(node.strBase);
-                const QString strEncoded = QString::fromLatin1(QUrl::toPercentEncoding(node.strBase));
                 const QString& strParent = m_nodes[nParent].strEncodedDir;
-                node.strEncodedDir = strParent.isEmpty() ? strEncoded : strParent + u'/' + strEncoded;
+                node.strEncodedDir.reserve(strParent.size() + 1 + node.strBase.size());
+                node.strEncodedDir += strParent;
+                if (!strParent.isEmpty())
+                    node.strEncodedDir += u'/';
+                AppendEncoded(node.strEncodedDir, node.strBase);
             }
             names[nIndex].Reserve(IndexBase + strExt);
         } else {
             node.strBase = here.Claim(strSafe, {strExt, u".files"_s});
+            AppendEncoded(node.strEncodedBase, node.strBase);
             if (nParent >= 0)
                 node.dir = m_nodes[nParent].dir;
         }
@@ -223,9 +227,23 @@ QString CExportPlan::RelativeLink(const QStringList& fromPath, const QStringList
     for (qsizetype i = nCommon; i < toPath.size(); ++i) {
         if (i > nCommon)
             str += u'/';
-        str += QString::fromLatin1(QUrl::toPercentEncoding(toPath[i]));
+        AppendEncoded(str, toPath[i]);
     }
     return str;
+}
+
+void CExportPlan::AppendEncoded(QString& str, const QString& strComponent)
+{
+    // Most names are plain letters and digits, which stay as they are.
+    const bool bPlain = std::all_of(strComponent.cbegin(), strComponent.cend(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
+            || c == u'.' || c == u'_' || c == u'~';
+    });
+    if (bPlain)
+        str += strComponent;
+    else
+        str += QLatin1StringView(QUrl::toPercentEncoding(strComponent));
 }
 
 int CExportPlan::FolderOf(int nNode) const
@@ -235,6 +253,13 @@ int CExportPlan::FolderOf(int nNode) const
 }
 
 QString CExportPlan::Link(int nFrom, int nTo) const
+{
+    QString str;
+    AppendLink(str, nFrom, nTo);
+    return str;
+}
+
+void CExportPlan::AppendLink(QString& str, int nFrom, int nTo) const
 {
     const int nFromFolder = FolderOf(nFrom);
     const int nToFolder = FolderOf(nTo);
@@ -250,7 +275,6 @@ QString CExportPlan::Link(int nFrom, int nTo) const
             b = b < 0 ? -1 : m_nodes[b].nParent;
     }
     const int nCommon = DirSize(a);
-    QString str;
     for (int n = DirSize(nFromFolder) - nCommon; n > 0; --n)
         str += u"../"_s;
     if (nToFolder >= 0 && DirSize(nToFolder) > nCommon) {
@@ -260,9 +284,6 @@ QString CExportPlan::Link(int nFrom, int nTo) const
         str += u'/';
     }
     const SNode& to = m_nodes[nTo];
-    if (to.eKind == EKind::Folder)
-        str += IndexBase;
-    else
-        str += QString::fromLatin1(QUrl::toPercentEncoding(to.strBase));
-    return str + Extension();
+    str += to.eKind == EKind::Folder ? IndexBase : to.strEncodedBase;
+    str += m_format == EExportFormat::Html ? u".html"_s : u".md"_s;
 }

@@ -53,6 +53,8 @@ public:
         QString strBase;
         // Folders: dir percent-encoded and joined with '/', so that links need not encode it again.
         QString strEncodedDir;
+        // Other entries: strBase percent-encoded, for the same reason.
+        QString strEncodedBase;
     };
 
     struct SCounts
@@ -94,6 +96,9 @@ public:
     // The same from the page of one node to the page of another, without encoding the folders again: a
     // deep tree makes long paths, and the index links to every page.
     QString Link(int nFrom, int nTo) const;
+    void AppendLink(QString& str, int nFrom, int nTo) const;
+    // Appends a component percent-encoded as links want it.
+    static void AppendEncoded(QString& str, const QString& strComponent);
 
     static const QString IndexBase;
     static const QString ReportName;
