@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 class CCardDatabase;
 class CEntry;
 class CPathMap;
@@ -39,7 +41,11 @@ public:
         EKind eKind = EKind::Other;
         // What links, headings and path bars show: the title, or the id when the title shows nothing,
         // so that no link is invisible.
-        QString Shown() const { return strTitle.trimmed().isEmpty() ? strId : strTitle; }
+        QString Shown() const
+        {
+            return std::all_of(strTitle.cbegin(), strTitle.cend(), [](QChar ch) { return ch.isSpace(); }) ? strId
+                                                                                                          : strTitle;
+        }
         // The change time in ISO 8601 UTC, empty when the entry has none.
         QString strChangedAt;
         QString strChangedBy;

@@ -66,8 +66,11 @@ void AppendHtml(QString& strOut, QStringView str)
 
 void AppendUp(QString& str, qsizetype nLevels)
 {
-    for (; nLevels > 0; --nLevels)
-        str += u"../"_s;
+    // A page deep down has a step up for each folder above it, and a path bar with all of them.
+    static const QString s_strUp = u"../"_s.repeated(128);
+    for (; nLevels > 128; nLevels -= 128)
+        str += s_strUp;
+    str += QStringView(s_strUp).left(3 * nLevels);
 }
 
 void AppendAnchor(QString& str, const QString& strHref, QStringView text)
