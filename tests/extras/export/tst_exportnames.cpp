@@ -97,6 +97,10 @@ private slots:
                                        << u"../../c/%C3%A4%23%3F.md"_s;
         QTest::newRow("same name, other place")
             << QStringList {u"a"_s, u"a"_s, u"x.md"_s} << QStringList {u"a"_s, u"x.md"_s} << u"../x.md"_s;
+        QTest::newRow("every length of UTF-8") << QStringList {u"x.md"_s} << QStringList {u"ß € \U0001F600~-_.md"_s}
+                                               << u"%C3%9F%20%E2%82%AC%20%F0%9F%98%80~-_.md"_s;
+        QTest::newRow("reserved characters")
+            << QStringList {u"x.md"_s} << QStringList {u"a+b&c=d%e/f:g.md"_s} << u"a%2Bb%26c%3Dd%25e%2Ff%3Ag.md"_s;
     }
     void relativeLinks()
     {
