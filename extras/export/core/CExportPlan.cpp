@@ -66,6 +66,7 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
 
     QList<const CEntry*> entries;
     m_nodeById.reserve(database.m_mapEntries.size());
+    m_nodes.reserve(database.m_mapEntries.size());
     auto add = [&](const CEntry& entry, int nParent) {
         SNode node;
         node.strId = entry.m_strId;

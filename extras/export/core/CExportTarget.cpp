@@ -38,6 +38,31 @@ constexpr qint64 FilesInReserve = 256;
 
 std::atomic<int> s_nOpenFoldersForTests {-1};
 
+std::atomic<quint64> s_nTargets {0};
+
+// The kept folder of the last file this thread wrote: files mostly come a folder at a time, and the
+// components of their paths are then the very same strings, which are told apart without reading them.
+struct SLastFolder
+{
+    quint64 nTarget = 0;
+    QStringList dir;
+    int nFd = -1;
+};
+thread_local SLastFolder t_last;
+
+bool IsFolderOf(const QStringList& dir, const QStringList& path)
+{
+    if (dir.size() != path.size() - 1)
+        return false;
+    for (qsizetype i = 0; i < dir.size(); ++i) {
+        const QString& strA = dir[i];
+        const QString& strB = path[i];
+        if ((strA.constData() != strB.constData() || strA.size() != strB.size()) && strA != strB)
+            return false;
+    }
+    return true;
+}
+
 // The first nDirs components joined with '/': the key of a kept folder.
 QString FolderKey(const QStringList& path, qsizetype nDirs)
 {
@@ -192,6 +217,7 @@ CExportTarget::EOpen CExportTarget::Open(const QString& strFolder, bool bForce, 
         ::close(m_nRoot);
     m_nRoot = nRoot;
     m_strFolder = strResolved;
+    m_nId = ++s_nTargets;
     RaiseFileLimit();
     return EOpen::Ok;
 }
@@ -301,8 +327,19 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
     // No blocking on a pipe someone left in the folder, and no link followed.
     constexpr int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
     int nFile = -1;
-    const bool bPlain = m_nRoot >= 0 && !path.isEmpty() && std::all_of(path.cbegin(), path.cend(), IsPlainName);
-    const int nKept = bPlain ? KeptFolder(path, path.size() - 1) : -1;
+    int nKept = -1;
+    bool bPlain = false;
+    if (m_nRoot >= 0 && !path.isEmpty() && IsPlainName(path.last())) {
+        // The folder's components were found plain when it was kept.
+        if (path.size() > 1 && t_last.nTarget == m_nId && IsFolderOf(t_last.dir, path))
+            nKept = t_last.nFd;
+        bPlain = nKept >= 0 || std::all_of(path.cbegin(), path.cend() - 1, IsPlainName);
+        if (nKept < 0 && bPlain) {
+            nKept = KeptFolder(path, path.size() - 1);
+            if (nKept >= 0 && path.size() > 1)
+                t_last = {m_nId, path.mid(0, path.size() - 1), nKept};
+        }
+    }
     if (nKept >= 0) {
         nFile = ::openat(nKept, QFile::encodeName(path.last()).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
     } else if (bPlain && path.size() > 1) {

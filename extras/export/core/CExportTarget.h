@@ -95,6 +95,8 @@ private:
     };
 
     int m_nRoot = -1;
+    // Tells this target's folders from those of one before it at the same address.
+    quint64 m_nId = 0;
     QString m_strFolder;
     QMutex m_mutex;
     std::unordered_map<std::thread::id, SParent> m_parents;
