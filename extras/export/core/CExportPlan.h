@@ -41,7 +41,9 @@ public:
         EKind eKind = EKind::Other;
         // What links, headings and path bars show: the title, or the id when the title shows nothing,
         // so that no link is invisible.
-        QString Shown() const
+        // A reference, not a copy: the titles of folders high up are shown on every page below them, by
+        // every worker at once.
+        const QString& Shown() const
         {
             return std::all_of(strTitle.cbegin(), strTitle.cend(), [](QChar ch) { return ch.isSpace(); }) ? strId
                                                                                                           : strTitle;

@@ -314,7 +314,7 @@ QString CardHtml(const QTextDocument& document)
 QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
-    const QString strShown = node.Shown();
+    const QString& strShown = node.Shown();
     QString str;
     // The head, and the path bar with its steps up, which grows with the depth of the page.
     str.reserve(1024 + strText.size() + 4 * node.nDepth * (node.nDepth + 16) + 160 * node.children.size());
