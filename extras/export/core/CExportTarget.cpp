@@ -340,8 +340,14 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
                 t_last = {m_nId, path.mid(0, path.size() - 1), nKept};
         }
     }
+    // A file made here and now is a regular file; only one that was there before needs a look.
+    bool bMade = false;
     if (nKept >= 0) {
-        nFile = ::openat(nKept, QFile::encodeName(path.last()).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QByteArray baName = QFile::encodeName(path.last());
+        nFile = ::openat(nKept, baName.constData(), nFlags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        bMade = nFile >= 0;
+        if (nFile < 0 && errno == EEXIST)
+            nFile = ::openat(nKept, baName.constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
     } else if (bPlain && path.size() > 1) {
         SParent* pParent = nullptr;
         {
@@ -376,7 +382,7 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
         return -1;
     }
     struct stat st = {};
-    if (::fstat(nFile, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!bMade && (::fstat(nFile, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(nFile);
         strError = u"The file '%1' cannot be written: it is no regular file."_s.arg(Shown(path));
         return -1;

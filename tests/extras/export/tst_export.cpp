@@ -24,6 +24,7 @@
 #include <QXmlStreamReader>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +200,57 @@ private slots:
         QCOMPARE(files, expected);
         for (const QString& strFile : files)
             QCOMPARE(ReadAll(out.filePath(strFile)), strFile.toUtf8());
+    }
+
+    // What is found where a page goes: a file of an earlier export is written over, anything else is
+    // refused without waiting on it or following it, whether the folder is kept open or walked to.
+    void whatIsInTheWayOfAPage_data()
+    {
+        QTest::addColumn<int>("nOpenFolders");
+        QTest::addColumn<QString>("strKind");
+        QTest::addColumn<bool>("bWritten");
+        for (const int nOpenFolders : {-1, 0}) {
+            const QString strHow = nOpenFolders < 0 ? u"kept"_s : u"walked"_s;
+            for (const auto& [strKind, bWritten] : {std::pair {u"file"_s, true}, std::pair {u"pipe"_s, false},
+                                                    std::pair {u"folder"_s, false}, std::pair {u"link"_s, false}})
+                QTest::addRow("%s, %s", qPrintable(strKind), qPrintable(strHow)) << nOpenFolders << strKind << bWritten;
+        }
+    }
+    void whatIsInTheWayOfAPage()
+    {
+        QFETCH(int, nOpenFolders);
+        QFETCH(QString, strKind);
+        QFETCH(bool, bWritten);
+        QTemporaryDir out;
+        QTemporaryDir outside;
+        QVERIFY(out.isValid() && outside.isValid());
+        const QString strVictim = outside.filePath(u"victim"_s);
+        {
+            QFile victim(strVictim);
+            QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("keep") == 4);
+        }
+        CExportTarget::LimitOpenFoldersForTests(nOpenFolders);
+        const auto unlimit = qScopeGuard([] { CExportTarget::LimitOpenFoldersForTests(-1); });
+        CExportTarget target;
+        QString strError;
+        QCOMPARE(target.Open(out.path(), true, strError), CExportTarget::EOpen::Ok);
+        QVERIFY(target.MakeFolder({u"sub"_s}, strError));
+        const QString strPage = out.filePath(u"sub/page.md"_s);
+        if (strKind == u"file"_s) {
+            QFile old(strPage);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older and longer page") > 0);
+        } else if (strKind == u"pipe"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(strPage).constData(), 0600), 0);
+        } else if (strKind == u"folder"_s) {
+            QVERIFY(QDir().mkpath(strPage));
+        } else {
+            QVERIFY(QFile::link(strVictim, strPage));
+        }
+        QCOMPARE(target.WriteFile({u"sub"_s, u"page.md"_s}, "new", strError), bWritten);
+        QCOMPARE(strError.isEmpty(), bWritten);
+        if (bWritten)
+            QCOMPARE(ReadAll(strPage), QByteArray("new"));
+        QCOMPARE(ReadAll(strVictim), QByteArray("keep"));
     }
 
     // Keeping folders open raises the limit of open files for the export, and no longer.
