@@ -38,6 +38,23 @@ constexpr qint64 FilesInReserve = 256;
 
 std::atomic<int> s_nOpenFoldersForTests {-1};
 
+// The limit of open files belongs to the process: the first target raises it, the last one sets it back,
+// unless someone changed it meanwhile.
+struct SFileLimit
+{
+    std::mutex mutex;
+    int nTargets = 0;
+    // The soft limit before it was raised, and after; -1: not raised.
+    qint64 nOld = -1;
+    qint64 nRaised = -1;
+};
+
+SFileLimit& FileLimit()
+{
+    static SFileLimit s_limit;
+    return s_limit;
+}
+
 std::atomic<quint64> s_nTargets {0};
 
 // The kept folder of the last file this thread wrote: files mostly come a folder at a time, and the
@@ -91,12 +108,17 @@ CExportTarget::~CExportTarget()
         ::close(nFd);
     if (m_nRoot >= 0)
         ::close(m_nRoot);
-    // Back to the limit the program had, unless someone changed it meanwhile.
-    rlimit limit = {};
-    if (m_nOldFileLimit >= 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0
-        && qint64(limit.rlim_cur) == m_nRaisedFileLimit) {
-        limit.rlim_cur = rlim_t(m_nOldFileLimit);
-        ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (m_bHoldsFileLimit) {
+        SFileLimit& shared = FileLimit();
+        const std::lock_guard lock(shared.mutex);
+        rlimit limit = {};
+        if (--shared.nTargets == 0 && shared.nOld >= 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0
+            && qint64(limit.rlim_cur) == shared.nRaised) {
+            limit.rlim_cur = rlim_t(shared.nOld);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (shared.nTargets == 0)
+            shared.nOld = shared.nRaised = -1;
     }
 }
 
@@ -107,19 +129,24 @@ void CExportTarget::LimitOpenFoldersForTests(int nFolders)
 
 void CExportTarget::RaiseFileLimit()
 {
+    if (!m_bHoldsFileLimit) {
+        SFileLimit& shared = FileLimit();
+        const std::lock_guard lock(shared.mutex);
+        m_bHoldsFileLimit = true;
+        rlimit limit = {};
+        if (shared.nTargets++ == 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            const rlim_t nOld = limit.rlim_cur;
+            limit.rlim_cur = limit.rlim_max;
+            if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                shared.nOld = qint64(nOld);
+                shared.nRaised = qint64(limit.rlim_cur);
+            }
+        }
+    }
     rlimit limit = {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
         m_nFoldersLeft = 0;
         return;
-    }
-    if (m_nOldFileLimit < 0 && limit.rlim_cur < limit.rlim_max) {
-        rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max;
-        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
-            m_nOldFileLimit = qint64(limit.rlim_cur);
-            m_nRaisedFileLimit = qint64(raised.rlim_cur);
-            limit = raised;
-        }
     }
     // The descriptors are numbered from the lowest free one: the root's number tells roughly how many
     // the program holds already.

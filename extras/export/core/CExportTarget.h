@@ -108,7 +108,6 @@ private:
     std::shared_mutex m_foldersMutex;
     QHash<QString, int> m_folders;
     qsizetype m_nFoldersLeft = 0;
-    // The soft limit of open files before the export raised it; -1: not raised.
-    qint64 m_nOldFileLimit = -1;
-    qint64 m_nRaisedFileLimit = -1;
+    // Counted among the targets for which the limit of open files is raised.
+    bool m_bHoldsFileLimit = false;
 };

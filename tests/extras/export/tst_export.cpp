@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(ReadAll(strVictim), QByteArray("keep"));
     }
 
-    // Keeping folders open raises the limit of open files for the export, and no longer.
+    // Keeping folders open raises the limit of open files for the exports under way, and no longer.
     void fileLimitIsRaisedForTheExportOnly()
     {
         rlimit original = {};
@@ -277,6 +277,15 @@ private slots:
             for (int n = 0; n < 600; ++n)
                 QVERIFY2(target.MakeFolder({QString::number(n)}, strError), qPrintable(strError));
             QVERIFY2(target.WriteFile({u"599"_s, u"last.txt"_s}, "last", strError), qPrintable(strError));
+            // A second export at the same time: the limit stays raised until the last one ends.
+            {
+                QTemporaryDir second;
+                CExportTarget other;
+                QCOMPARE(other.Open(second.path(), true, strError), CExportTarget::EOpen::Ok);
+            }
+            QVERIFY(::getrlimit(RLIMIT_NOFILE, &during) == 0);
+            QCOMPARE(during.rlim_cur, original.rlim_max);
+            QVERIFY2(target.WriteFile({u"0"_s, u"after.txt"_s}, "after", strError), qPrintable(strError));
         }
         rlimit after = {};
         QVERIFY(::getrlimit(RLIMIT_NOFILE, &after) == 0);
