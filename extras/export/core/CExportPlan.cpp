@@ -203,10 +203,15 @@ QString CExportPlan::Extension() const
 
 QStringList CExportPlan::PagePath(int nNode) const
 {
-    const SNode& node = m_nodes[nNode];
-    QStringList path = node.dir;
-    path.append((node.eKind == EKind::Folder ? IndexBase : node.strBase) + Extension());
+    QStringList path = m_nodes[nNode].dir;
+    path.append(PageName(nNode));
     return path;
+}
+
+QString CExportPlan::PageName(int nNode) const
+{
+    const SNode& node = m_nodes[nNode];
+    return (node.eKind == EKind::Folder ? IndexBase : node.strBase) + Extension();
 }
 
 QStringList CExportPlan::IndexPath() const

@@ -93,6 +93,8 @@ public:
     // The page of a node, relative to the output folder, as components. The start's page, when it is a
     // folder, is the index page at the top; for other starts the index page is a list of one entry.
     QStringList PagePath(int nNode) const;
+    // The last component of PagePath(), whose folder is Node(nNode).dir.
+    QString PageName(int nNode) const;
     QStringList IndexPath() const;
     // The folder of a card's pictures.
     QStringList PictureDir(int nNode) const;

@@ -67,17 +67,36 @@ struct SLastFolder
 };
 thread_local SLastFolder t_last;
 
-bool IsFolderOf(const QStringList& dir, const QStringList& path)
+bool IsSameFolder(const QStringList& dir, const QStringList& other)
 {
-    if (dir.size() != path.size() - 1)
+    if (dir.size() != other.size())
         return false;
+    if (dir.constData() == other.constData())
+        return true;
     for (qsizetype i = 0; i < dir.size(); ++i) {
         const QString& strA = dir[i];
-        const QString& strB = path[i];
+        const QString& strB = other[i];
         if ((strA.constData() != strB.constData() || strA.size() != strB.size()) && strA != strB)
             return false;
     }
     return true;
+}
+
+// Writes all of data; 0, or the error of the system.
+int WriteBytes(int nFile, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype nLeft = data.size();
+    while (nLeft > 0) {
+        const ssize_t n = ::write(nFile, p, std::size_t(nLeft));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 && errno != 0 ? errno : EIO;
+        p += n;
+        nLeft -= n;
+    }
+    return 0;
 }
 
 // The first nDirs components joined with '/': the key of a kept folder.
@@ -351,37 +370,49 @@ bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
 
 int CExportTarget::OpenFile(const QStringList& path, QString& strError)
 {
+    if (path.isEmpty()) {
+        strError = u"No output folder is open."_s;
+        return -1;
+    }
+    return OpenFile(path.mid(0, path.size() - 1), path.last(), strError);
+}
+
+int CExportTarget::OpenFile(const QStringList& dir, const QString& strName, QString& strError)
+{
     // No blocking on a pipe someone left in the folder, and no link followed.
     constexpr int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
+    // The whole path is wanted only on the long way and for messages.
+    auto path = [&dir, &strName]() {
+        return dir + QStringList {strName};
+    };
     int nFile = -1;
     int nKept = -1;
     bool bPlain = false;
-    if (m_nRoot >= 0 && !path.isEmpty() && IsPlainName(path.last())) {
+    if (m_nRoot >= 0 && IsPlainName(strName)) {
         // The folder's components were found plain when it was kept.
-        if (path.size() > 1 && t_last.nTarget == m_nId && IsFolderOf(t_last.dir, path))
+        if (!dir.isEmpty() && t_last.nTarget == m_nId && IsSameFolder(t_last.dir, dir))
             nKept = t_last.nFd;
-        bPlain = nKept >= 0 || std::all_of(path.cbegin(), path.cend() - 1, IsPlainName);
+        bPlain = nKept >= 0 || std::all_of(dir.cbegin(), dir.cend(), IsPlainName);
         if (nKept < 0 && bPlain) {
-            nKept = KeptFolder(path, path.size() - 1);
-            if (nKept >= 0 && path.size() > 1)
-                t_last = {m_nId, path.mid(0, path.size() - 1), nKept};
+            nKept = KeptFolder(dir, dir.size());
+            if (nKept >= 0 && !dir.isEmpty())
+                t_last = {m_nId, dir, nKept};
         }
     }
     // A file made here and now is a regular file; only one that was there before needs a look.
     bool bMade = false;
     if (nKept >= 0) {
-        const QByteArray baName = QFile::encodeName(path.last());
+        const QByteArray baName = QFile::encodeName(strName);
         nFile = ::openat(nKept, baName.constData(), nFlags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         bMade = nFile >= 0;
         if (nFile < 0 && errno == EEXIST)
             nFile = ::openat(nKept, baName.constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } else if (bPlain && path.size() > 1) {
+    } else if (bPlain && !dir.isEmpty()) {
         SParent* pParent = nullptr;
         {
             const QMutexLocker lock(&m_mutex);
             pParent = &m_parents[std::this_thread::get_id()];
         }
-        const QStringList dir = path.mid(0, path.size() - 1);
         if (pParent->nFd < 0 || pParent->path != dir) {
             const int nDir = OpenBeneath(dir, O_RDONLY | O_DIRECTORY, strError);
             if (nDir >= 0) {
@@ -392,18 +423,18 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
             }
         }
         if (pParent->nFd >= 0 && pParent->path == dir)
-            nFile = ::openat(pParent->nFd, QFile::encodeName(path.last()).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC,
-                             0666);
+            nFile =
+                ::openat(pParent->nFd, QFile::encodeName(strName).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
         else
-            nFile = OpenBeneath(path, nFlags, strError);
+            nFile = OpenBeneath(path(), nFlags, strError);
     } else {
-        nFile = OpenBeneath(path, nFlags, strError);
+        nFile = OpenBeneath(path(), nFlags, strError);
     }
     if (nFile < 0) {
         const int nError = errno;
         if (strError.isEmpty())
             strError = u"The file '%1' cannot be written: %2."_s.arg(
-                Shown(path),
+                Shown(path()),
                 nError == ELOOP || nError == EXDEV || nError == ENOTDIR ? u"a symbolic link is in the way"_s
                                                                         : SystemError(nError));
         return -1;
@@ -411,7 +442,7 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
     struct stat st = {};
     if (!bMade && (::fstat(nFile, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(nFile);
-        strError = u"The file '%1' cannot be written: it is no regular file."_s.arg(Shown(path));
+        strError = u"The file '%1' cannot be written: it is no regular file."_s.arg(Shown(path()));
         return -1;
     }
     return nFile;
@@ -419,33 +450,36 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
 
 bool CExportTarget::WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const
 {
-    const char* p = data.constData();
-    qsizetype nLeft = data.size();
-    while (nLeft > 0) {
-        const ssize_t n = ::write(nFile, p, std::size_t(nLeft));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
-            return false;
-        }
-        p += n;
-        nLeft -= n;
+    if (const int nError = WriteBytes(nFile, data)) {
+        strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(nError));
+        return false;
     }
     return true;
 }
 
 bool CExportTarget::WriteFile(const QStringList& path, const QByteArray& data, QString& strError)
 {
-    const int nFile = OpenFile(path, strError);
+    if (path.isEmpty()) {
+        strError = u"No output folder is open."_s;
+        return false;
+    }
+    return WriteFile(path.mid(0, path.size() - 1), path.last(), data, strError);
+}
+
+bool CExportTarget::WriteFile(const QStringList& dir, const QString& strName, const QByteArray& data, QString& strError)
+{
+    const int nFile = OpenFile(dir, strName, strError);
     if (nFile < 0)
         return false;
-    bool bOk = WriteAll(nFile, data, path, strError);
-    if (::close(nFile) != 0 && bOk) {
-        strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
-        bOk = false;
+    int nError = WriteBytes(nFile, data);
+    if (::close(nFile) != 0 && nError == 0)
+        nError = errno;
+    if (nError != 0) {
+        strError =
+            u"The file '%1' cannot be written: %2."_s.arg(Shown(dir + QStringList {strName}), SystemError(nError));
+        return false;
     }
-    return bOk;
+    return true;
 }
 
 CExportTarget::CFile::CFile(CExportTarget& target, const QStringList& path)

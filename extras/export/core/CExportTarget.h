@@ -42,6 +42,8 @@ public:
     bool MakeFolder(const QStringList& path, QString& strError);
     // Writes a file, replacing a regular file of that name; a symbolic link in its place is refused.
     bool WriteFile(const QStringList& path, const QByteArray& data, QString& strError);
+    // The same for the file strName in the folder dir: a page of a card needs no path of its own made.
+    bool WriteFile(const QStringList& dir, const QString& strName, const QByteArray& data, QString& strError);
 
     // A file written in pieces, for pages too big to be held whole.
     class CFile
@@ -78,6 +80,7 @@ private:
     int ParentFolder(const QStringList& path, QString& strError);
     // Opens a file for writing below the folder; -1 after an error.
     int OpenFile(const QStringList& path, QString& strError);
+    int OpenFile(const QStringList& dir, const QString& strName, QString& strError);
     // The open folder of the first nDirs components of path; -1 when it is not kept open. The
     // descriptor stays the target's.
     int KeptFolder(const QStringList& path, qsizetype nDirs);

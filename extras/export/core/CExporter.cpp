@@ -134,7 +134,7 @@ void WriteCard(const CExportPlan& plan, CExportTarget& target, int nNode, const 
         const QString strText = bHtml ? ExportPages::CardHtml(document) : ExportPages::CardMarkdown(document);
         const QByteArray page =
             bHtml ? ExportPages::HtmlPage(plan, nNode, strText) : ExportPages::MarkdownPage(plan, nNode, strText);
-        if (!target.WriteFile(plan.PagePath(nNode), page, strError)) {
+        if (!target.WriteFile(node.dir, plan.PageName(nNode), page, strError)) {
             shared.Fail(strError, Where(node));
             return;
         }
