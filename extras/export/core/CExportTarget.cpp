@@ -67,15 +67,16 @@ struct SLastFolder
 };
 thread_local SLastFolder t_last;
 
-bool IsSameFolder(const QStringList& dir, const QStringList& other)
+// Whether dir is the first nDirs components of path.
+bool IsStartOf(const QStringList& dir, const QStringList& path, qsizetype nDirs)
 {
-    if (dir.size() != other.size())
+    if (dir.size() != nDirs)
         return false;
-    if (dir.constData() == other.constData())
+    if (dir.constData() == path.constData())
         return true;
-    for (qsizetype i = 0; i < dir.size(); ++i) {
+    for (qsizetype i = 0; i < nDirs; ++i) {
         const QString& strA = dir[i];
-        const QString& strB = other[i];
+        const QString& strB = path[i];
         if ((strA.constData() != strB.constData() || strA.size() != strB.size()) && strA != strB)
             return false;
     }
@@ -99,20 +100,13 @@ int WriteBytes(int nFile, const QByteArray& data)
     return 0;
 }
 
-// The first nDirs components joined with '/': the key of a kept folder.
-QString FolderKey(const QStringList& path, qsizetype nDirs)
+// The hash of the folder made of the first nDirs components.
+size_t FolderHash(const QStringList& path, qsizetype nDirs)
 {
-    qsizetype nSize = nDirs;
+    size_t nHash = size_t(nDirs);
     for (qsizetype i = 0; i < nDirs; ++i)
-        nSize += path[i].size();
-    QString str;
-    str.reserve(nSize);
-    for (qsizetype i = 0; i < nDirs; ++i) {
-        if (i > 0)
-            str += u'/';
-        str += path[i];
-    }
-    return str;
+        nHash = qHash(path[i], nHash);
+    return nHash;
 }
 
 } // namespace
@@ -123,8 +117,8 @@ CExportTarget::~CExportTarget()
         if (parent.nFd >= 0)
             ::close(parent.nFd);
     }
-    for (const int nFd : std::as_const(m_folders))
-        ::close(nFd);
+    for (const auto& [nHash, kept] : m_folders)
+        ::close(kept.nFd);
     if (m_nRoot >= 0)
         ::close(m_nRoot);
     if (m_bHoldsFileLimit) {
@@ -180,9 +174,13 @@ int CExportTarget::KeptFolder(const QStringList& path, qsizetype nDirs)
 {
     if (nDirs == 0)
         return m_nRoot;
-    const QString strKey = FolderKey(path, nDirs);
+    const size_t nHash = FolderHash(path, nDirs);
     const std::shared_lock lock(m_foldersMutex);
-    return m_folders.value(strKey, -1);
+    for (auto [it, end] = m_folders.equal_range(nHash); it != end; ++it) {
+        if (IsStartOf(it->second.dir, path, nDirs))
+            return it->second.nFd;
+    }
+    return -1;
 }
 
 void CExportTarget::KeepFolder(int nParent, const QStringList& path, const QByteArray& baName)
@@ -202,12 +200,15 @@ void CExportTarget::KeepFolder(int nParent, const QStringList& path, const QByte
             m_nFoldersLeft = 0;
         return;
     }
-    QString strKey = FolderKey(path, path.size());
-    if (m_nFoldersLeft <= 0 || m_folders.contains(strKey)) {
+    const size_t nHash = FolderHash(path, path.size());
+    auto [it, end] = m_folders.equal_range(nHash);
+    while (it != end && !IsStartOf(it->second.dir, path, path.size()))
+        ++it;
+    if (m_nFoldersLeft <= 0 || it != end) {
         ::close(nFd);
         return;
     }
-    m_folders.insert(std::move(strKey), nFd);
+    m_folders.emplace(nHash, SKept {path, nFd});
     --m_nFoldersLeft;
 }
 
@@ -255,8 +256,8 @@ CExportTarget::EOpen CExportTarget::Open(const QString& strFolder, bool bForce, 
     }
     {
         const std::unique_lock lock(m_foldersMutex);
-        for (const int nFd : std::as_const(m_folders))
-            ::close(nFd);
+        for (const auto& [nHash, kept] : m_folders)
+            ::close(kept.nFd);
         m_folders.clear();
     }
     if (m_nRoot >= 0)
@@ -390,7 +391,7 @@ int CExportTarget::OpenFile(const QStringList& dir, const QString& strName, QStr
     bool bPlain = false;
     if (m_nRoot >= 0 && IsPlainName(strName)) {
         // The folder's components were found plain when it was kept.
-        if (!dir.isEmpty() && t_last.nTarget == m_nId && IsSameFolder(t_last.dir, dir))
+        if (!dir.isEmpty() && t_last.nTarget == m_nId && IsStartOf(t_last.dir, dir, dir.size()))
             nKept = t_last.nFd;
         bPlain = nKept >= 0 || std::all_of(dir.cbegin(), dir.cend(), IsPlainName);
         if (nKept < 0 && bPlain) {

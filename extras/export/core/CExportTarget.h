@@ -106,10 +106,16 @@ private:
     // Cleared when the system has no openat2 or a sandbox forbids it.
     std::atomic<bool> m_bOpenat2 {true};
 
-    // The folders kept open, by their components joined with '/'. Written when a folder is made,
-    // read for every file.
+    // The folders kept open, by a hash of their components; the components (shared with the caller's
+    // lists, not copied) tell apart folders of the same hash. Written when a folder is made, read for
+    // every file.
+    struct SKept
+    {
+        QStringList dir;
+        int nFd = -1;
+    };
     std::shared_mutex m_foldersMutex;
-    QHash<QString, int> m_folders;
+    std::unordered_multimap<size_t, SKept> m_folders;
     qsizetype m_nFoldersLeft = 0;
     // Counted among the targets for which the limit of open files is raised.
     bool m_bHoldsFileLimit = false;
