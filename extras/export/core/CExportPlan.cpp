@@ -102,7 +102,6 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
             names[nIndex].Reserve(IndexBase + strExt);
         } else {
             node.strBase = here.Claim(strSafe, {strExt, u".files"_s});
-            AppendEncoded(node.strEncodedBase, node.strBase);
             if (nParent >= 0)
                 node.dir = m_nodes[nParent].dir;
         }
@@ -325,6 +324,9 @@ void CExportPlan::AppendLink(QString& str, int nFrom, int nTo) const
         str += u'/';
     }
     const SNode& to = m_nodes[nTo];
-    str += to.eKind == EKind::Folder ? IndexBase : to.strEncodedBase;
+    if (to.eKind == EKind::Folder)
+        str += IndexBase;
+    else
+        AppendEncoded(str, to.strBase);
     str += m_format == EExportFormat::Html ? u".html"_s : u".md"_s;
 }

@@ -61,8 +61,6 @@ public:
         QString strBase;
         // Folders: dir percent-encoded and joined with '/', so that links need not encode it again.
         QString strEncodedDir;
-        // Other entries: strBase percent-encoded, for the same reason.
-        QString strEncodedBase;
     };
 
     struct SCounts
