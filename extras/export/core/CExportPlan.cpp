@@ -32,7 +32,23 @@ QString IsoUtc(const COleDateTime& dt)
     QDateTime utc;
     if (!dt.IsValid() || !OleDate::ToDateTime(dt.m_dt, utc))
         return {};
-    return utc.toTimeZone(QTimeZone::utc()).toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s);
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    // Every entry has one, and the general formatting is slow for a hundred thousand of them.
+    if (utc.offsetFromUtc() != 0 || date.year() < 0 || date.year() > 9999)
+        return utc.toTimeZone(QTimeZone::utc()).toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s);
+    char16_t text[] = u"0000-00-00T00:00:00Z";
+    auto put = [&text](int nAt, int nValue, int nDigits) {
+        for (int i = nDigits - 1; i >= 0; --i, nValue /= 10)
+            text[nAt + i] = char16_t(u'0' + nValue % 10);
+    };
+    put(0, date.year(), 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    put(11, time.hour(), 2);
+    put(14, time.minute(), 2);
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 20);
 }
 
 } // namespace
@@ -49,6 +65,8 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
     top.Reserve(StyleSheetName);
 
     QList<const CEntry*> entries;
+    m_nodeById.reserve(database.m_mapEntries.size());
+    m_nodes.reserve(database.m_mapEntries.size());
     auto add = [&](const CEntry& entry, int nParent) {
         SNode node;
         node.strId = entry.m_strId;
@@ -74,9 +92,12 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
                 node.strBase = here.Claim(strSafe, {QString()});
                 node.dir = m_nodes[nParent].dir;
                 node.dir.append(node.strBase);
-                const QString strEncoded = QString::fromLatin1(QUrl::toPercentEncoding(node.strBase));
                 const QString& strParent = m_nodes[nParent].strEncodedDir;
-                node.strEncodedDir = strParent.isEmpty() ? strEncoded : strParent + u'/' + strEncoded;
+                node.strEncodedDir.reserve(strParent.size() + 1 + node.strBase.size());
+                node.strEncodedDir += strParent;
+                if (!strParent.isEmpty())
+                    node.strEncodedDir += u'/';
+                AppendEncoded(node.strEncodedDir, node.strBase);
             }
             names[nIndex].Reserve(IndexBase + strExt);
         } else {
@@ -181,10 +202,15 @@ QString CExportPlan::Extension() const
 
 QStringList CExportPlan::PagePath(int nNode) const
 {
-    const SNode& node = m_nodes[nNode];
-    QStringList path = node.dir;
-    path.append((node.eKind == EKind::Folder ? IndexBase : node.strBase) + Extension());
+    QStringList path = m_nodes[nNode].dir;
+    path.append(PageName(nNode));
     return path;
+}
+
+QString CExportPlan::PageName(int nNode) const
+{
+    const SNode& node = m_nodes[nNode];
+    return (node.eKind == EKind::Folder ? IndexBase : node.strBase) + Extension();
 }
 
 QStringList CExportPlan::IndexPath() const
@@ -223,9 +249,41 @@ QString CExportPlan::RelativeLink(const QStringList& fromPath, const QStringList
     for (qsizetype i = nCommon; i < toPath.size(); ++i) {
         if (i > nCommon)
             str += u'/';
-        str += QString::fromLatin1(QUrl::toPercentEncoding(toPath[i]));
+        AppendEncoded(str, toPath[i]);
     }
     return str;
+}
+
+void CExportPlan::AppendEncoded(QString& str, const QString& strComponent)
+{
+    // As QUrl::toPercentEncoding() has it: letters, digits and "-._~" stay, every other byte of UTF-8
+    // becomes %XX. Names are mostly made of those and of blanks and umlauts, done here; the rest (pairs
+    // of surrogates and what is left of broken ones) is left to Qt.
+    if (std::any_of(strComponent.cbegin(), strComponent.cend(), [](QChar ch) { return ch.isSurrogate(); })) {
+        str += QLatin1StringView(QUrl::toPercentEncoding(strComponent));
+        return;
+    }
+    static constexpr char16_t s_hex[] = u"0123456789ABCDEF";
+    auto putByte = [&str](unsigned nByte) {
+        const char16_t encoded[] = {u'%', s_hex[nByte >> 4], s_hex[nByte & 0xF]};
+        str += QStringView(encoded, 3);
+    };
+    for (const QChar ch : strComponent) {
+        const char16_t c = ch.unicode();
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'
+            || c == u'_' || c == u'~') {
+            str += ch;
+        } else if (c < 0x80) {
+            putByte(c);
+        } else if (c < 0x800) {
+            putByte(0xC0 | (c >> 6));
+            putByte(0x80 | (c & 0x3F));
+        } else {
+            putByte(0xE0 | (c >> 12));
+            putByte(0x80 | ((c >> 6) & 0x3F));
+            putByte(0x80 | (c & 0x3F));
+        }
+    }
 }
 
 int CExportPlan::FolderOf(int nNode) const
@@ -235,6 +293,13 @@ int CExportPlan::FolderOf(int nNode) const
 }
 
 QString CExportPlan::Link(int nFrom, int nTo) const
+{
+    QString str;
+    AppendLink(str, nFrom, nTo);
+    return str;
+}
+
+void CExportPlan::AppendLink(QString& str, int nFrom, int nTo) const
 {
     const int nFromFolder = FolderOf(nFrom);
     const int nToFolder = FolderOf(nTo);
@@ -250,7 +315,6 @@ QString CExportPlan::Link(int nFrom, int nTo) const
             b = b < 0 ? -1 : m_nodes[b].nParent;
     }
     const int nCommon = DirSize(a);
-    QString str;
     for (int n = DirSize(nFromFolder) - nCommon; n > 0; --n)
         str += u"../"_s;
     if (nToFolder >= 0 && DirSize(nToFolder) > nCommon) {
@@ -263,6 +327,6 @@ QString CExportPlan::Link(int nFrom, int nTo) const
     if (to.eKind == EKind::Folder)
         str += IndexBase;
     else
-        str += QString::fromLatin1(QUrl::toPercentEncoding(to.strBase));
-    return str + Extension();
+        AppendEncoded(str, to.strBase);
+    str += m_format == EExportFormat::Html ? u".html"_s : u".md"_s;
 }

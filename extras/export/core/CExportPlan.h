@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 class CCardDatabase;
 class CEntry;
 class CPathMap;
@@ -39,7 +41,13 @@ public:
         EKind eKind = EKind::Other;
         // What links, headings and path bars show: the title, or the id when the title shows nothing,
         // so that no link is invisible.
-        QString Shown() const { return strTitle.trimmed().isEmpty() ? strId : strTitle; }
+        // A reference, not a copy: the titles of folders high up are shown on every page below them, by
+        // every worker at once.
+        const QString& Shown() const
+        {
+            return std::all_of(strTitle.cbegin(), strTitle.cend(), [](QChar ch) { return ch.isSpace(); }) ? strId
+                                                                                                          : strTitle;
+        }
         // The change time in ISO 8601 UTC, empty when the entry has none.
         QString strChangedAt;
         QString strChangedBy;
@@ -83,6 +91,8 @@ public:
     // The page of a node, relative to the output folder, as components. The start's page, when it is a
     // folder, is the index page at the top; for other starts the index page is a list of one entry.
     QStringList PagePath(int nNode) const;
+    // The last component of PagePath(), whose folder is Node(nNode).dir.
+    QString PageName(int nNode) const;
     QStringList IndexPath() const;
     // The folder of a card's pictures.
     QStringList PictureDir(int nNode) const;
@@ -94,6 +104,9 @@ public:
     // The same from the page of one node to the page of another, without encoding the folders again: a
     // deep tree makes long paths, and the index links to every page.
     QString Link(int nFrom, int nTo) const;
+    void AppendLink(QString& str, int nFrom, int nTo) const;
+    // Appends a component percent-encoded as links want it.
+    static void AppendEncoded(QString& str, const QString& strComponent);
 
     static const QString IndexBase;
     static const QString ReportName;

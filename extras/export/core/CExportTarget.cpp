@@ -12,6 +12,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -30,6 +32,83 @@ bool IsPlainName(const QString& str)
     return !str.isEmpty() && str != u"."_s && str != u".."_s && !str.contains(u'/') && !str.contains(QChar(0));
 }
 
+// Descriptors left to the rest of the program (and to the files being written) however many folders
+// are kept open.
+constexpr qint64 FilesInReserve = 256;
+
+std::atomic<int> s_nOpenFoldersForTests {-1};
+
+// The limit of open files belongs to the process: the first target raises it, the last one sets it back,
+// unless someone changed it meanwhile.
+struct SFileLimit
+{
+    std::mutex mutex;
+    int nTargets = 0;
+    // The soft limit before it was raised, and after; -1: not raised.
+    qint64 nOld = -1;
+    qint64 nRaised = -1;
+};
+
+SFileLimit& FileLimit()
+{
+    static SFileLimit s_limit;
+    return s_limit;
+}
+
+std::atomic<quint64> s_nTargets {0};
+
+// The kept folder of the last file this thread wrote: files mostly come a folder at a time, and the
+// components of their paths are then the very same strings, which are told apart without reading them.
+struct SLastFolder
+{
+    quint64 nTarget = 0;
+    QStringList dir;
+    int nFd = -1;
+};
+thread_local SLastFolder t_last;
+
+// Whether dir is the first nDirs components of path.
+bool IsStartOf(const QStringList& dir, const QStringList& path, qsizetype nDirs)
+{
+    if (dir.size() != nDirs)
+        return false;
+    if (dir.constData() == path.constData())
+        return true;
+    for (qsizetype i = 0; i < nDirs; ++i) {
+        const QString& strA = dir[i];
+        const QString& strB = path[i];
+        if ((strA.constData() != strB.constData() || strA.size() != strB.size()) && strA != strB)
+            return false;
+    }
+    return true;
+}
+
+// Writes all of data; 0, or the error of the system.
+int WriteBytes(int nFile, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype nLeft = data.size();
+    while (nLeft > 0) {
+        const ssize_t n = ::write(nFile, p, std::size_t(nLeft));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 && errno != 0 ? errno : EIO;
+        p += n;
+        nLeft -= n;
+    }
+    return 0;
+}
+
+// The hash of the folder made of the first nDirs components.
+size_t FolderHash(const QStringList& path, qsizetype nDirs)
+{
+    size_t nHash = size_t(nDirs);
+    for (qsizetype i = 0; i < nDirs; ++i)
+        nHash = qHash(path[i], nHash);
+    return nHash;
+}
+
 } // namespace
 
 CExportTarget::~CExportTarget()
@@ -38,8 +117,99 @@ CExportTarget::~CExportTarget()
         if (parent.nFd >= 0)
             ::close(parent.nFd);
     }
+    for (const auto& [nHash, kept] : m_folders)
+        ::close(kept.nFd);
     if (m_nRoot >= 0)
         ::close(m_nRoot);
+    if (m_bHoldsFileLimit) {
+        SFileLimit& shared = FileLimit();
+        const std::lock_guard lock(shared.mutex);
+        rlimit limit = {};
+        if (--shared.nTargets == 0 && shared.nOld >= 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0
+            && qint64(limit.rlim_cur) == shared.nRaised) {
+            limit.rlim_cur = rlim_t(shared.nOld);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (shared.nTargets == 0)
+            shared.nOld = shared.nRaised = -1;
+    }
+}
+
+void CExportTarget::LimitOpenFoldersForTests(int nFolders)
+{
+    s_nOpenFoldersForTests = nFolders;
+}
+
+void CExportTarget::RaiseFileLimit()
+{
+    if (!m_bHoldsFileLimit) {
+        SFileLimit& shared = FileLimit();
+        const std::lock_guard lock(shared.mutex);
+        m_bHoldsFileLimit = true;
+        rlimit limit = {};
+        if (shared.nTargets++ == 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            const rlim_t nOld = limit.rlim_cur;
+            limit.rlim_cur = limit.rlim_max;
+            if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                shared.nOld = qint64(nOld);
+                shared.nRaised = qint64(limit.rlim_cur);
+            }
+        }
+    }
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        m_nFoldersLeft = 0;
+        return;
+    }
+    // The descriptors are numbered from the lowest free one: the root's number tells roughly how many
+    // the program holds already.
+    const qint64 nLimit =
+        limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 20 : std::min(qint64(limit.rlim_cur), qint64(1) << 20);
+    m_nFoldersLeft = std::max<qint64>(0, nLimit - FilesInReserve - m_nRoot);
+    if (const int nTest = s_nOpenFoldersForTests; nTest >= 0)
+        m_nFoldersLeft = std::min<qint64>(m_nFoldersLeft, nTest);
+}
+
+int CExportTarget::KeptFolder(const QStringList& path, qsizetype nDirs)
+{
+    if (nDirs == 0)
+        return m_nRoot;
+    const size_t nHash = FolderHash(path, nDirs);
+    const std::shared_lock lock(m_foldersMutex);
+    for (auto [it, end] = m_folders.equal_range(nHash); it != end; ++it) {
+        if (IsStartOf(it->second.dir, path, nDirs))
+            return it->second.nFd;
+    }
+    return -1;
+}
+
+void CExportTarget::KeepFolder(int nParent, const QStringList& path, const QByteArray& baName)
+{
+    {
+        const std::shared_lock lock(m_foldersMutex);
+        if (m_nFoldersLeft <= 0)
+            return;
+    }
+    // Opened anew, never through a link: the folder may have been swapped since it was made.
+    const int nFd = ::openat(nParent, baName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int nError = errno;
+    const std::unique_lock lock(m_foldersMutex);
+    if (nFd < 0) {
+        // Out of descriptors after all: the remaining folders are walked to.
+        if (nError == EMFILE || nError == ENFILE)
+            m_nFoldersLeft = 0;
+        return;
+    }
+    const size_t nHash = FolderHash(path, path.size());
+    auto [it, end] = m_folders.equal_range(nHash);
+    while (it != end && !IsStartOf(it->second.dir, path, path.size()))
+        ++it;
+    if (m_nFoldersLeft <= 0 || it != end) {
+        ::close(nFd);
+        return;
+    }
+    m_folders.emplace(nHash, SKept {path, nFd});
+    --m_nFoldersLeft;
 }
 
 CExportTarget::EOpen CExportTarget::Open(const QString& strFolder, bool bForce, QString& strError)
@@ -84,10 +254,18 @@ CExportTarget::EOpen CExportTarget::Open(const QString& strFolder, bool bForce, 
             return EOpen::NotEmpty;
         }
     }
+    {
+        const std::unique_lock lock(m_foldersMutex);
+        for (const auto& [nHash, kept] : m_folders)
+            ::close(kept.nFd);
+        m_folders.clear();
+    }
     if (m_nRoot >= 0)
         ::close(m_nRoot);
     m_nRoot = nRoot;
     m_strFolder = strResolved;
+    m_nId = ++s_nTargets;
+    RaiseFileLimit();
     return EOpen::Ok;
 }
 
@@ -163,7 +341,13 @@ int CExportTarget::ParentFolder(const QStringList& path, QString& strError)
 
 bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
 {
-    const int nDir = ParentFolder(path, strError);
+    if (m_nRoot < 0 || path.isEmpty() || !std::all_of(path.cbegin(), path.cend(), IsPlainName)) {
+        // Refused before anything is opened, with the reason.
+        OpenBeneath(path, O_RDONLY | O_DIRECTORY, strError);
+        return false;
+    }
+    const int nKept = KeptFolder(path, path.size() - 1);
+    const int nDir = nKept >= 0 ? nKept : ParentFolder(path, strError);
     if (nDir < 0)
         return false;
     const QByteArray baName = QFile::encodeName(path.last());
@@ -174,7 +358,10 @@ bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
         bOk = ::fstatat(nDir, baName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         nError = ENOTDIR;
     }
-    ::close(nDir);
+    if (bOk)
+        KeepFolder(nDir, path, baName);
+    if (nKept < 0)
+        ::close(nDir);
     if (!bOk)
         strError = u"The folder '%1' cannot be created: %2."_s.arg(
             Shown(path),
@@ -184,16 +371,49 @@ bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
 
 int CExportTarget::OpenFile(const QStringList& path, QString& strError)
 {
+    if (path.isEmpty()) {
+        strError = u"No output folder is open."_s;
+        return -1;
+    }
+    return OpenFile(path.mid(0, path.size() - 1), path.last(), strError);
+}
+
+int CExportTarget::OpenFile(const QStringList& dir, const QString& strName, QString& strError)
+{
     // No blocking on a pipe someone left in the folder, and no link followed.
     constexpr int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
+    // The whole path is wanted only on the long way and for messages.
+    auto path = [&dir, &strName]() {
+        return dir + QStringList {strName};
+    };
     int nFile = -1;
-    if (path.size() > 1 && m_nRoot >= 0 && std::all_of(path.cbegin(), path.cend(), IsPlainName)) {
+    int nKept = -1;
+    bool bPlain = false;
+    if (m_nRoot >= 0 && IsPlainName(strName)) {
+        // The folder's components were found plain when it was kept.
+        if (!dir.isEmpty() && t_last.nTarget == m_nId && IsStartOf(t_last.dir, dir, dir.size()))
+            nKept = t_last.nFd;
+        bPlain = nKept >= 0 || std::all_of(dir.cbegin(), dir.cend(), IsPlainName);
+        if (nKept < 0 && bPlain) {
+            nKept = KeptFolder(dir, dir.size());
+            if (nKept >= 0 && !dir.isEmpty())
+                t_last = {m_nId, dir, nKept};
+        }
+    }
+    // A file made here and now is a regular file; only one that was there before needs a look.
+    bool bMade = false;
+    if (nKept >= 0) {
+        const QByteArray baName = QFile::encodeName(strName);
+        nFile = ::openat(nKept, baName.constData(), nFlags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        bMade = nFile >= 0;
+        if (nFile < 0 && errno == EEXIST)
+            nFile = ::openat(nKept, baName.constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } else if (bPlain && !dir.isEmpty()) {
         SParent* pParent = nullptr;
         {
             const QMutexLocker lock(&m_mutex);
             pParent = &m_parents[std::this_thread::get_id()];
         }
-        const QStringList dir = path.mid(0, path.size() - 1);
         if (pParent->nFd < 0 || pParent->path != dir) {
             const int nDir = OpenBeneath(dir, O_RDONLY | O_DIRECTORY, strError);
             if (nDir >= 0) {
@@ -204,26 +424,26 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
             }
         }
         if (pParent->nFd >= 0 && pParent->path == dir)
-            nFile = ::openat(pParent->nFd, QFile::encodeName(path.last()).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC,
-                             0666);
+            nFile =
+                ::openat(pParent->nFd, QFile::encodeName(strName).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
         else
-            nFile = OpenBeneath(path, nFlags, strError);
+            nFile = OpenBeneath(path(), nFlags, strError);
     } else {
-        nFile = OpenBeneath(path, nFlags, strError);
+        nFile = OpenBeneath(path(), nFlags, strError);
     }
     if (nFile < 0) {
         const int nError = errno;
         if (strError.isEmpty())
             strError = u"The file '%1' cannot be written: %2."_s.arg(
-                Shown(path),
+                Shown(path()),
                 nError == ELOOP || nError == EXDEV || nError == ENOTDIR ? u"a symbolic link is in the way"_s
                                                                         : SystemError(nError));
         return -1;
     }
     struct stat st = {};
-    if (::fstat(nFile, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!bMade && (::fstat(nFile, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(nFile);
-        strError = u"The file '%1' cannot be written: it is no regular file."_s.arg(Shown(path));
+        strError = u"The file '%1' cannot be written: it is no regular file."_s.arg(Shown(path()));
         return -1;
     }
     return nFile;
@@ -231,33 +451,36 @@ int CExportTarget::OpenFile(const QStringList& path, QString& strError)
 
 bool CExportTarget::WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const
 {
-    const char* p = data.constData();
-    qsizetype nLeft = data.size();
-    while (nLeft > 0) {
-        const ssize_t n = ::write(nFile, p, std::size_t(nLeft));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
-            return false;
-        }
-        p += n;
-        nLeft -= n;
+    if (const int nError = WriteBytes(nFile, data)) {
+        strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(nError));
+        return false;
     }
     return true;
 }
 
 bool CExportTarget::WriteFile(const QStringList& path, const QByteArray& data, QString& strError)
 {
-    const int nFile = OpenFile(path, strError);
+    if (path.isEmpty()) {
+        strError = u"No output folder is open."_s;
+        return false;
+    }
+    return WriteFile(path.mid(0, path.size() - 1), path.last(), data, strError);
+}
+
+bool CExportTarget::WriteFile(const QStringList& dir, const QString& strName, const QByteArray& data, QString& strError)
+{
+    const int nFile = OpenFile(dir, strName, strError);
     if (nFile < 0)
         return false;
-    bool bOk = WriteAll(nFile, data, path, strError);
-    if (::close(nFile) != 0 && bOk) {
-        strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(errno));
-        bOk = false;
+    int nError = WriteBytes(nFile, data);
+    if (::close(nFile) != 0 && nError == 0)
+        nError = errno;
+    if (nError != 0) {
+        strError =
+            u"The file '%1' cannot be written: %2."_s.arg(Shown(dir + QStringList {strName}), SystemError(nError));
+        return false;
     }
-    return bOk;
+    return true;
 }
 
 CExportTarget::CFile::CFile(CExportTarget& target, const QStringList& path)

@@ -7,6 +7,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -14,6 +15,10 @@
 // folder, each one a plain name: every step is opened relative to the folder already opened and never
 // through a symbolic link, so nothing can land outside the folder, whatever is found in it. Writing
 // is safe from several threads at once.
+//
+// Every folder made here stays open until the end, as far as the limit of open files allows (it is
+// raised for the time of the export), so that a file is opened with one call relative to its folder
+// rather than by walking the tree down from the top for each.
 class CExportTarget
 {
 public:
@@ -36,6 +41,8 @@ public:
     bool MakeFolder(const QStringList& path, QString& strError);
     // Writes a file, replacing a regular file of that name; a symbolic link in its place is refused.
     bool WriteFile(const QStringList& path, const QByteArray& data, QString& strError);
+    // The same for the file strName in the folder dir: a page of a card needs no path of its own made.
+    bool WriteFile(const QStringList& dir, const QString& strName, const QByteArray& data, QString& strError);
 
     // A file written in pieces, for pages too big to be held whole.
     class CFile
@@ -59,6 +66,10 @@ public:
     // The path for messages: the resolved folder and the components.
     QString Shown(const QStringList& path) const;
 
+    // For tests: keep at most this many folders open (-1: as many as the system allows), so that the
+    // way without an open folder is taken too. Applies to targets opened afterwards.
+    static void LimitOpenFoldersForTests(int nFolders);
+
 private:
     // Opens a path below the folder without following a link anywhere on it; -1 after an error (errno
     // set). One call of the system where it can (a tree a hundred folders deep would otherwise cost a
@@ -68,6 +79,13 @@ private:
     int ParentFolder(const QStringList& path, QString& strError);
     // Opens a file for writing below the folder; -1 after an error.
     int OpenFile(const QStringList& path, QString& strError);
+    int OpenFile(const QStringList& dir, const QString& strName, QString& strError);
+    // The open folder of the first nDirs components of path; -1 when it is not kept open. The
+    // descriptor stays the target's.
+    int KeptFolder(const QStringList& path, qsizetype nDirs);
+    // Keeps the folder just made open, when there is room, relative to the folder it was made in.
+    void KeepFolder(int nParent, const QStringList& path, const QByteArray& baName);
+    void RaiseFileLimit();
     bool WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const;
 
     // The folder of the last file each thread wrote, kept open: the next file mostly goes beside it, and
@@ -79,9 +97,25 @@ private:
     };
 
     int m_nRoot = -1;
+    // Tells this target's folders from those of one before it at the same address.
+    quint64 m_nId = 0;
     QString m_strFolder;
     QMutex m_mutex;
     std::unordered_map<std::thread::id, SParent> m_parents;
     // Cleared when the system has no openat2 or a sandbox forbids it.
     std::atomic<bool> m_bOpenat2 {true};
+
+    // The folders kept open, by a hash of their components; the components (shared with the caller's
+    // lists, not copied) tell apart folders of the same hash. Written when a folder is made, read for
+    // every file.
+    struct SKept
+    {
+        QStringList dir;
+        int nFd = -1;
+    };
+    std::shared_mutex m_foldersMutex;
+    std::unordered_multimap<size_t, SKept> m_folders;
+    qsizetype m_nFoldersLeft = 0;
+    // Counted among the targets for which the limit of open files is raised.
+    bool m_bHoldsFileLimit = false;
 };

@@ -51,6 +51,17 @@ struct SShared
     }
 };
 
+// Pages handed to a worker at once: enough that handing over costs little beside the work, few enough
+// that memory stays bounded and every worker has its share.
+constexpr qsizetype BatchPages = 16;
+constexpr qsizetype BatchBytes = 256 * 1024;
+
+struct SCardText
+{
+    int nNode;
+    QByteArray rtf;
+};
+
 QString Where(const CExportPlan::SNode& node)
 {
     return u"'%1' <%2>"_s.arg(node.strTitle, node.strId);
@@ -112,8 +123,9 @@ void WritePage(const CExportPlan& plan, CExportTarget& target, int nNode, const 
     const QByteArray page = plan.Format() == EExportFormat::Html ? ExportPages::HtmlPage(plan, nNode, strText)
                                                                  : ExportPages::MarkdownPage(plan, nNode, strText);
     QString strError;
-    if (!target.WriteFile(plan.PagePath(nNode), page, strError)) {
-        shared.Fail(strError, Where(plan.Node(nNode)));
+    const CExportPlan::SNode& node = plan.Node(nNode);
+    if (!target.WriteFile(node.dir, plan.PageName(nNode), page, strError)) {
+        shared.Fail(strError, Where(node));
         return;
     }
     ++shared.nFiles;
@@ -266,12 +278,41 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
     if (!shared.bFailed && plan.Node(0).eKind != CExportPlan::EKind::Folder)
         write(plan.IndexPath(), bHtml ? ExportPages::HtmlIndex(plan) : ExportPages::MarkdownIndex(plan), -1);
 
-    // Every page is made by the workers, a few at a time: the cards in the order of the table, and
+    // Every page is made by the workers, a batch at a time: the cards in the order of the table, and
     // between them the pages of the folders, so that the workers have those while this thread reads.
+    // At most two batches per worker are under way.
     QThreadPool pool;
     const int nThreads = options.nThreads > 0 ? options.nThreads : std::max(1, QThread::idealThreadCount());
     pool.setMaxThreadCount(nThreads);
     QSemaphore inFlight(2 * nThreads);
+    QList<SCardText> cards;
+    qsizetype nCardBytes = 0;
+    QList<int> pages;
+    auto startCards = [&]() {
+        if (cards.isEmpty())
+            return;
+        inFlight.acquire();
+        pool.start([&plan, &target, &shared, &inFlight, batch = std::move(cards)] {
+            for (const SCardText& card : batch)
+                WriteCard(plan, target, card.nNode, card.rtf, shared);
+            inFlight.release();
+        });
+        cards = QList<SCardText>();
+        cards.reserve(BatchPages);
+        nCardBytes = 0;
+    };
+    auto startPages = [&]() {
+        if (pages.isEmpty())
+            return;
+        inFlight.acquire();
+        pool.start([&plan, &target, &shared, &inFlight, batch = std::move(pages)] {
+            for (const int nNode : batch)
+                WritePage(plan, target, nNode, shared);
+            inFlight.release();
+        });
+        pages = QList<int>();
+        pages.reserve(BatchPages);
+    };
     int nNextPage = 0;
     // False when no page is left (or the export stops).
     auto submitPage = [&]() {
@@ -283,11 +324,9 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         tell(nNode);
         if (bCancelled)
             return false;
-        inFlight.acquire();
-        pool.start([&plan, &target, &shared, &inFlight, nNode] {
-            WritePage(plan, target, nNode, shared);
-            inFlight.release();
-        });
+        pages.append(nNode);
+        if (pages.size() >= BatchPages)
+            startPages();
         return true;
     };
 
@@ -298,11 +337,10 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
             return;
         if (rtf.isEmpty())
             ++result.nCardsWithoutText;
-        inFlight.acquire();
-        pool.start([&plan, &target, &shared, &inFlight, nNode, rtf = std::move(rtf)] {
-            WriteCard(plan, target, nNode, rtf, shared);
-            inFlight.release();
-        });
+        nCardBytes += rtf.size();
+        cards.append({nNode, std::move(rtf)});
+        if (cards.size() >= BatchPages || nCardBytes >= BatchBytes)
+            startCards();
         submitPage();
     };
     if (plan.Counts().nCards > 0 && !shared.bFailed && !bCancelled) {
@@ -334,6 +372,9 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
             submit(n, QByteArray());
     }
     while (submitPage()) { }
+    // What was taken on before a stop is written all the same, as it would have been one by one.
+    startCards();
+    startPages();
     pool.waitForDone();
 
     result.nPictures = shared.nPictures;

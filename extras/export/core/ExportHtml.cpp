@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -30,84 +31,176 @@ QString TypeName(CExportPlan::EKind eKind)
     return CStringTable::LoadString(115);
 }
 
-QString Anchor(const QString& strHref, const QString& strText, const QString& strRel = {})
+// EscapeHtml() appended; what needs nothing is appended in runs.
+void AppendHtml(QString& strOut, QStringView str)
 {
-    QString str = u"<a"_s;
-    if (!strRel.isEmpty())
-        str += u" rel=\""_s + strRel + u'"';
-    return str + u" href=\""_s + EscapeHtml(strHref) + u"\">"_s + strText + u"</a>"_s;
+    qsizetype nRun = 0;
+    for (qsizetype i = 0; i < str.size(); ++i) {
+        const char16_t ch = str[i].unicode();
+        QStringView replacement;
+        switch (ch) {
+        case u'<':
+            replacement = u"&lt;";
+            break;
+        case u'>':
+            replacement = u"&gt;";
+            break;
+        case u'&':
+            replacement = u"&amp;";
+            break;
+        case u'"':
+            replacement = u"&quot;";
+            break;
+        default:
+            // Control characters are no characters of XML; a tab and a line break stay.
+            if (ch >= 0x20 || ch == u'\t' || ch == u'\n')
+                continue;
+            replacement = u" ";
+        }
+        strOut += str.mid(nRun, i - nRun);
+        strOut += replacement;
+        nRun = i + 1;
+    }
+    strOut += str.mid(nRun);
 }
 
-QString NodeAnchor(const CExportPlan& plan, int nFrom, int nNode, const QString& strPrefix = {},
-                   const QString& strRel = {})
+void AppendUp(QString& str, qsizetype nLevels)
 {
-    return Anchor(plan.Link(nFrom, nNode), strPrefix + EscapeHtml(plan.Node(nNode).Shown()), strRel);
+    // A page deep down has a step up for each folder above it, and a path bar with all of them.
+    static const QString s_strUp = u"../"_s.repeated(128);
+    for (; nLevels > 128; nLevels -= 128)
+        str += s_strUp;
+    str += QStringView(s_strUp).left(3 * nLevels);
+}
+
+void AppendAnchor(QString& str, const QString& strHref, QStringView text)
+{
+    str += u"<a href=\""_s;
+    AppendHtml(str, strHref);
+    str += u"\">"_s;
+    str += text;
+    str += u"</a>"_s;
+}
+
+// A link to a node's page, with its title after strPrefix. The address needs no escaping: it is made of
+// percent-encoded names, dots and slashes.
+void AppendNodeAnchor(QString& str, const CExportPlan& plan, int nFrom, int nNode, QStringView prefix = {},
+                      QStringView rel = {})
+{
+    str += u"<a"_s;
+    if (!rel.isEmpty()) {
+        str += u" rel=\""_s;
+        str += rel;
+        str += u'"';
+    }
+    str += u" href=\""_s;
+    plan.AppendLink(str, nFrom, nNode);
+    str += u"\">"_s;
+    str += prefix;
+    AppendHtml(str, plan.Node(nNode).Shown());
+    str += u"</a>"_s;
 }
 
 // The path from the top to the node, each step a link, the node itself plain.
-QString PathBar(const CExportPlan& plan, int nNode)
+void AppendPathBar(QString& str, const CExportPlan& plan, int nNode)
 {
-    const QStringList page = plan.PagePath(nNode);
-    QStringList steps;
+    const CExportPlan::SNode& node = plan.Node(nNode);
+    str += u"<nav class=\"path\">"_s;
+    if (plan.Node(0).eKind != CExportPlan::EKind::Folder) {
+        // The index lies at the top, and its name needs no encoding.
+        str += u"<a href=\""_s;
+        AppendUp(str, node.dir.size());
+        str += CExportPlan::IndexBase;
+        str += plan.Extension();
+        str += u"\">\u2302</a> / "_s;
+    }
+    QVarLengthArray<int, 128> up;
+    for (int n = node.nParent; n >= 0; n = plan.Node(n).nParent)
+        up.append(n);
     // Every folder on the way up is one level further: its page is the index there. A folder's own page
     // lies in its folder, so its parent is one level up; a card's folder is where the card lies.
-    QString strUp = plan.Node(nNode).eKind == CExportPlan::EKind::Folder ? u"../"_s : QString();
+    const qsizetype nOwn = node.eKind == CExportPlan::EKind::Folder ? 1 : 0;
     const QString strIndex = CExportPlan::IndexBase + plan.Extension();
-    for (int n = plan.Node(nNode).nParent; n >= 0; n = plan.Node(n).nParent) {
-        // Dots and slashes: nothing to escape in the address.
-        steps.prepend(u"<a href=\""_s + strUp + strIndex + u"\">"_s + EscapeHtml(plan.Node(n).Shown()) + u"</a>"_s);
-        strUp += u"../"_s;
+    for (qsizetype i = up.size() - 1; i >= 0; --i) {
+        str += u"<a href=\""_s;
+        AppendUp(str, i + nOwn);
+        str += strIndex;
+        str += u"\">"_s;
+        AppendHtml(str, plan.Node(up[i]).Shown());
+        str += u"</a> / "_s;
     }
-    if (plan.Node(0).eKind != CExportPlan::EKind::Folder)
-        steps.prepend(Anchor(CExportPlan::RelativeLink(page, plan.IndexPath()), u"\u2302"_s));
-    steps.append(u"<span>"_s + EscapeHtml(plan.Node(nNode).Shown()) + u"</span>"_s);
-    return u"<nav class=\"path\">"_s + steps.join(u" / "_s) + u"</nav>\n"_s;
+    str += u"<span>"_s;
+    AppendHtml(str, node.Shown());
+    str += u"</span></nav>\n"_s;
 }
 
-QString Neighbours(const CExportPlan& plan, int nNode)
+void AppendNeighbours(QString& str, const CExportPlan& plan, int nNode)
 {
     const int nParent = plan.Node(nNode).nParent;
     if (nParent < 0)
-        return {};
+        return;
     const QList<int>& siblings = plan.Node(nParent).children;
     // The children are in the order of the nodes.
     const qsizetype i = std::lower_bound(siblings.cbegin(), siblings.cend(), nNode) - siblings.cbegin();
-    QStringList links;
-    if (i > 0)
-        links.append(NodeAnchor(plan, nNode, siblings[i - 1], u"\u2190 "_s, u"prev"_s));
-    links.append(NodeAnchor(plan, nNode, nParent, u"\u2191 "_s, u"up"_s));
-    if (i + 1 < siblings.size())
-        links.append(NodeAnchor(plan, nNode, siblings[i + 1], u"\u2192 "_s, u"next"_s));
-    return u"<nav class=\"neighbours\">"_s + links.join(u" | "_s) + u"</nav>\n"_s;
+    str += u"<nav class=\"neighbours\">"_s;
+    if (i > 0) {
+        AppendNodeAnchor(str, plan, nNode, siblings[i - 1], u"\u2190 ", u"prev");
+        str += u" | "_s;
+    }
+    AppendNodeAnchor(str, plan, nNode, nParent, u"\u2191 ", u"up");
+    if (i + 1 < siblings.size()) {
+        str += u" | "_s;
+        AppendNodeAnchor(str, plan, nNode, siblings[i + 1], u"\u2192 ", u"next");
+    }
+    str += u"</nav>\n"_s;
 }
 
-QString Details(const CExportPlan::SNode& node)
+void AppendDetails(QString& str, const CExportPlan::SNode& node)
 {
-    QString str = u"<dl class=\"details\">\n<dt>"_s + EscapeHtml(CStringTable::LoadString(PropertyTextId::Type))
-        + u"</dt><dd>"_s + EscapeHtml(TypeName(node.eKind)) + u"</dd>\n"_s;
-    if (!node.strChangedAt.isEmpty())
-        str += u"<dt>"_s + EscapeHtml(CStringTable::LoadString(PropertyTextId::ChangedAt)) + u"</dt><dd><time>"_s
-            + node.strChangedAt + u"</time></dd>\n"_s;
-    if (!node.strChangedBy.isEmpty())
-        str += u"<dt>"_s + EscapeHtml(CStringTable::LoadString(PropertyTextId::ChangedBy)) + u"</dt><dd>"_s
-            + EscapeHtml(node.strChangedBy) + u"</dd>\n"_s;
-    return str + u"</dl>\n"_s;
+    str += u"<dl class=\"details\">\n<dt>"_s;
+    AppendHtml(str, CStringTable::LoadString(PropertyTextId::Type));
+    str += u"</dt><dd>"_s;
+    AppendHtml(str, TypeName(node.eKind));
+    str += u"</dd>\n"_s;
+    if (!node.strChangedAt.isEmpty()) {
+        str += u"<dt>"_s;
+        AppendHtml(str, CStringTable::LoadString(PropertyTextId::ChangedAt));
+        str += u"</dt><dd><time>"_s;
+        str += node.strChangedAt;
+        str += u"</time></dd>\n"_s;
+    }
+    if (!node.strChangedBy.isEmpty()) {
+        str += u"<dt>"_s;
+        AppendHtml(str, CStringTable::LoadString(PropertyTextId::ChangedBy));
+        str += u"</dt><dd>"_s;
+        AppendHtml(str, node.strChangedBy);
+        str += u"</dd>\n"_s;
+    }
+    str += u"</dl>\n"_s;
 }
 
-QString AttachmentList(const CExportPlan& plan, int nNode)
+void AppendAttachmentList(QString& str, const CExportPlan& plan, int nNode)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
     if (node.attachments.isEmpty())
-        return {};
-    QString str = u"<h2>"_s + EscapeHtml(CStringTable::LoadString(108)) + u"</h2>\n<ul class=\"attachments\">\n"_s;
+        return;
+    str += u"<h2>"_s;
+    AppendHtml(str, CStringTable::LoadString(108));
+    str += u"</h2>\n<ul class=\"attachments\">\n"_s;
     for (qsizetype i = 0; i < node.attachments.size(); ++i) {
         const CExportPlan::SAttachment& attachment = node.attachments[i];
         const QString strHref = AttachmentHref(plan, nNode, int(i));
         const QString strName = EscapeHtml(attachment.strName);
-        str += u"<li>"_s + (strHref.isEmpty() ? strName : Anchor(strHref, strName)) + u" <span class=\"target\">"_s
-            + EscapeHtml(attachment.strTarget) + u"</span></li>\n"_s;
+        str += u"<li>"_s;
+        if (strHref.isEmpty())
+            str += strName;
+        else
+            AppendAnchor(str, strHref, strName);
+        str += u" <span class=\"target\">"_s;
+        AppendHtml(str, attachment.strTarget);
+        str += u"</span></li>\n"_s;
     }
-    return str + u"</ul>\n"_s;
+    str += u"</ul>\n"_s;
 }
 
 // The whole tree below the top as nested lists, linked from the top folder.
@@ -128,11 +221,12 @@ void TreeList(QString& str, const CExportPlan& plan, int nFirst, const FFlush& f
             for (; nLevel > nDepth; --nLevel)
                 str += u"</ul>\n</li>\n"_s;
         }
-        str += u"<li>"_s + NodeAnchor(plan, 0, int(n));
+        str += u"<li>"_s;
+        AppendNodeAnchor(str, plan, 0, int(n));
         bOpen = true;
         if (flush && str.size() >= FlushChars) {
             flush(str);
-            str.clear();
+            str.resize(0);
         }
     }
     if (bOpen)
@@ -142,14 +236,22 @@ void TreeList(QString& str, const CExportPlan& plan, int nFirst, const FFlush& f
     str += u"</ul>\n"_s;
 }
 
-QString Head(const QString& strTitle, const QStringList& page, const QString& strId)
+// nDirs: how deep in the output folder the page lies.
+void AppendHead(QString& str, const QString& strTitle, qsizetype nDirs, const QString& strId)
 {
-    QString str = u"<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\" />\n<title>"_s
-        + EscapeHtml(strTitle) + u"</title>\n"_s;
-    if (!strId.isNull())
-        str += u"<meta name=\"zettra-id\" content=\""_s + EscapeHtml(strId) + u"\" />\n"_s;
-    return str + u"<link rel=\"stylesheet\" href=\""_s
-        + EscapeHtml(CExportPlan::RelativeLink(page, {CExportPlan::StyleSheetName})) + u"\" />\n</head>\n<body>\n"_s;
+    str += u"<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\" />\n<title>"_s;
+    AppendHtml(str, strTitle);
+    str += u"</title>\n"_s;
+    if (!strId.isNull()) {
+        str += u"<meta name=\"zettra-id\" content=\""_s;
+        AppendHtml(str, strId);
+        str += u"\" />\n"_s;
+    }
+    // The style sheet lies at the top, and its name needs no encoding.
+    str += u"<link rel=\"stylesheet\" href=\""_s;
+    AppendUp(str, nDirs);
+    str += CExportPlan::StyleSheetName;
+    str += u"\" />\n</head>\n<body>\n"_s;
 }
 
 } // namespace
@@ -165,28 +267,7 @@ QString EscapeHtml(const QString& str)
         return str;
     QString strOut;
     strOut.reserve(str.size() + 8);
-    for (const QChar ch : str) {
-        switch (ch.unicode()) {
-        case u'<':
-            strOut += u"&lt;"_s;
-            break;
-        case u'>':
-            strOut += u"&gt;"_s;
-            break;
-        case u'&':
-            strOut += u"&amp;"_s;
-            break;
-        case u'"':
-            strOut += u"&quot;"_s;
-            break;
-        default:
-            // Control characters are no characters of XML; a tab and a line break stay.
-            if (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n')
-                strOut += u' ';
-            else
-                strOut += ch;
-        }
-    }
+    AppendHtml(strOut, str);
     return strOut;
 }
 
@@ -233,30 +314,44 @@ QString CardHtml(const QTextDocument& document)
 QByteArray HtmlPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
-    const QStringList page = plan.PagePath(nNode);
-    QString str = Head(node.Shown(), page, node.strId) + PathBar(plan, nNode) + Neighbours(plan, nNode) + u"<h1>"_s
-        + EscapeHtml(node.Shown()) + u"</h1>\n"_s + Details(node);
+    const QString& strShown = node.Shown();
+    QString str;
+    // The head, and the path bar with its steps up, which grows with the depth of the page.
+    str.reserve(1024 + strText.size() + 4 * node.nDepth * (node.nDepth + 16) + 160 * node.children.size());
+    AppendHead(str, strShown, node.dir.size(), node.strId);
+    AppendPathBar(str, plan, nNode);
+    AppendNeighbours(str, plan, nNode);
+    str += u"<h1>"_s;
+    AppendHtml(str, strShown);
+    str += u"</h1>\n"_s;
+    AppendDetails(str, node);
     if (node.eKind == CExportPlan::EKind::Folder) {
         if (nNode == 0 && plan.Nodes().size() > 1) {
             TreeList(str, plan, 1, flush);
         } else if (!node.children.isEmpty()) {
             str += u"<ul class=\"children\">\n"_s;
-            for (const int nChild : node.children)
-                str += u"<li>"_s + NodeAnchor(plan, nNode, nChild) + u"</li>\n"_s;
+            for (const int nChild : node.children) {
+                str += u"<li>"_s;
+                AppendNodeAnchor(str, plan, nNode, nChild);
+                str += u"</li>\n"_s;
+            }
             str += u"</ul>\n"_s;
         }
     } else {
         str += strText;
     }
-    str += AttachmentList(plan, nNode) + u"</body>\n</html>\n"_s;
+    AppendAttachmentList(str, plan, nNode);
+    str += u"</body>\n</html>\n"_s;
     return str.toUtf8();
 }
 
 QByteArray HtmlIndex(const CExportPlan& plan)
 {
-    const QStringList index = plan.IndexPath();
-    QString str =
-        Head(plan.Node(0).Shown(), index, QString()) + u"<h1>"_s + EscapeHtml(plan.Node(0).Shown()) + u"</h1>\n"_s;
+    QString str;
+    AppendHead(str, plan.Node(0).Shown(), 0, QString());
+    str += u"<h1>"_s;
+    AppendHtml(str, plan.Node(0).Shown());
+    str += u"</h1>\n"_s;
     TreeList(str, plan, 0, {});
     str += u"</body>\n</html>\n"_s;
     return str.toUtf8();

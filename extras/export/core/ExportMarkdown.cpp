@@ -42,106 +42,202 @@ bool SpecialAtLineStart(QChar ch)
     return ch == u'#' || ch == u'-' || ch == u'+' || ch == u'=';
 }
 
-QString TypeKey(CExportPlan::EKind eKind)
+// Whether ch, between chPrev and chNext (blanks at the edges of a line), needs a backslash in front.
+bool NeedsEscape(QChar ch, QChar chPrev, QChar chNext)
+{
+    // "1. " or "1) " would make a numbered list of a line.
+    return AlwaysSpecial(ch) || (SpecialAtLineStart(ch) && chPrev.isSpace())
+        || ((ch == u'.' || ch == u')') && chPrev.isDigit() && chNext.isSpace());
+}
+
+// Line breaks and control characters of a title or name, which Markdown would take for the end of a
+// line, become blanks.
+QChar Flat(QChar ch)
+{
+    return ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator ? QChar(u' ') : ch;
+}
+
+// Appends text escaped for Markdown; chBefore is the character in front of it (a blank at a line start).
+// With bFlatten, as Flat() makes it. What needs nothing is appended in runs.
+template<bool bFlatten>
+void AppendEscapedAs(QString& strOut, QStringView text, QChar chBefore)
+{
+    auto at = [&text](qsizetype i) {
+        return bFlatten ? Flat(text[i]) : text[i];
+    };
+    qsizetype nRun = 0;
+    QChar chPrev = chBefore;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = at(i);
+        const bool bEscape = NeedsEscape(ch, chPrev, i + 1 < text.size() ? at(i + 1) : QChar(u' '));
+        chPrev = ch;
+        if (!bEscape && ch == text[i])
+            continue;
+        strOut += text.mid(nRun, i - nRun);
+        if (bEscape)
+            strOut += u'\\';
+        strOut += ch;
+        nRun = i + 1;
+    }
+    strOut += text.mid(nRun);
+}
+
+// EscapeMarkdown() appended.
+void AppendMarkdown(QString& strOut, QStringView str)
+{
+    AppendEscapedAs<true>(strOut, str, u' ');
+}
+
+// YamlString() appended.
+void AppendYaml(QString& strOut, QStringView str)
+{
+    strOut += u'"';
+    qsizetype nRun = 0;
+    for (qsizetype i = 0; i < str.size(); ++i) {
+        const char16_t ch = str[i].unicode();
+        if (ch >= 0x20 && ch != u'\\' && ch != u'"' && ch != 0x7F)
+            continue;
+        strOut += str.mid(nRun, i - nRun);
+        nRun = i + 1;
+        switch (ch) {
+        case u'\\':
+            strOut += u"\\\\"_s;
+            break;
+        case u'"':
+            strOut += u"\\\""_s;
+            break;
+        case u'\n':
+            strOut += u"\\n"_s;
+            break;
+        case u'\t':
+            strOut += u"\\t"_s;
+            break;
+        default: {
+            static constexpr char16_t s_digits[] = u"0123456789abcdef";
+            const char16_t hex[] = {u'\\', u'x', s_digits[(ch >> 4) & 0xF], s_digits[ch & 0xF]};
+            strOut += QStringView(hex, 4);
+        }
+        }
+    }
+    strOut += str.mid(nRun);
+    strOut += u'"';
+}
+
+QStringView TypeKey(CExportPlan::EKind eKind)
 {
     switch (eKind) {
     case CExportPlan::EKind::Folder:
-        return u"folder"_s;
+        return u"folder";
     case CExportPlan::EKind::Card:
-        return u"card"_s;
+        return u"card";
     case CExportPlan::EKind::Other:
         break;
     }
-    return u"unknown"_s;
+    return u"unknown";
 }
 
-QString LinkLine(const CExportPlan& plan, int nFrom, int nNode)
+void AppendLinkLine(QString& str, const CExportPlan& plan, int nFrom, int nNode)
 {
-    const CExportPlan::SNode& node = plan.Node(nNode);
-    return u"- ["_s + EscapeMarkdown(node.Shown()) + u"]("_s + plan.Link(nFrom, nNode) + u")\n"_s;
+    str += u"- ["_s;
+    AppendMarkdown(str, plan.Node(nNode).Shown());
+    str += u"]("_s;
+    plan.AppendLink(str, nFrom, nNode);
+    str += u")\n"_s;
 }
 
-QString FrontMatter(const CExportPlan& plan, int nNode)
+void AppendFrontMatter(QString& str, const CExportPlan& plan, int nNode)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
-    QString str = u"---\nid: "_s + YamlString(node.strId) + u"\ntitle: "_s + YamlString(node.strTitle) + u"\ntype: "_s
-        + TypeKey(node.eKind) + u'\n';
-    if (!node.strChangedAt.isEmpty())
-        str += u"changed_at: "_s + node.strChangedAt + u'\n';
-    if (!node.strChangedBy.isEmpty())
-        str += u"changed_by: "_s + YamlString(node.strChangedBy) + u'\n';
+    str += u"---\nid: "_s;
+    AppendYaml(str, node.strId);
+    str += u"\ntitle: "_s;
+    AppendYaml(str, node.strTitle);
+    str += u"\ntype: "_s;
+    str += TypeKey(node.eKind);
+    str += u'\n';
+    if (!node.strChangedAt.isEmpty()) {
+        str += u"changed_at: "_s;
+        str += node.strChangedAt;
+        str += u'\n';
+    }
+    if (!node.strChangedBy.isEmpty()) {
+        str += u"changed_by: "_s;
+        AppendYaml(str, node.strChangedBy);
+        str += u'\n';
+    }
     if (!node.attachments.isEmpty()) {
         str += u"attachments:\n"_s;
         for (const CExportPlan::SAttachment& attachment : node.attachments) {
             switch (attachment.eKind) {
             case CExportPlan::SAttachment::EKind::File:
-                str += u"  - kind: file\n    name: "_s + YamlString(attachment.strName) + u"\n    path: "_s
-                    + YamlString(attachment.strTarget) + u'\n';
+                str += u"  - kind: file\n    name: "_s;
+                AppendYaml(str, attachment.strName);
+                str += u"\n    path: "_s;
                 break;
             case CExportPlan::SAttachment::EKind::Url:
-                str += u"  - kind: url\n    name: "_s + YamlString(attachment.strName) + u"\n    url: "_s
-                    + YamlString(attachment.strTarget) + u'\n';
+                str += u"  - kind: url\n    name: "_s;
+                AppendYaml(str, attachment.strName);
+                str += u"\n    url: "_s;
                 break;
             case CExportPlan::SAttachment::EKind::Link:
-                str += u"  - kind: link\n    name: "_s + YamlString(attachment.strName) + u"\n    entry: "_s
-                    + YamlString(attachment.strTarget) + u'\n';
-                if (attachment.nLinkNode >= 0)
-                    str += u"    file: "_s + YamlString(plan.Link(nNode, attachment.nLinkNode)) + u'\n';
+                str += u"  - kind: link\n    name: "_s;
+                AppendYaml(str, attachment.strName);
+                str += u"\n    entry: "_s;
                 break;
+            }
+            AppendYaml(str, attachment.strTarget);
+            str += u'\n';
+            if (attachment.eKind == CExportPlan::SAttachment::EKind::Link && attachment.nLinkNode >= 0) {
+                str += u"    file: "_s;
+                AppendYaml(str, plan.Link(nNode, attachment.nLinkNode));
+                str += u'\n';
             }
         }
     }
-    return str + u"---\n\n"_s;
+    str += u"---\n\n"_s;
 }
 
-QString AttachmentList(const CExportPlan& plan, int nNode)
+void AppendAttachmentList(QString& str, const CExportPlan& plan, int nNode)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
     if (node.attachments.isEmpty())
-        return {};
-    QString str = u"\n## "_s + EscapeMarkdown(CStringTable::LoadString(108)) + u"\n\n"_s;
+        return;
+    str += u"\n## "_s;
+    AppendMarkdown(str, CStringTable::LoadString(108));
+    str += u"\n\n"_s;
     for (qsizetype i = 0; i < node.attachments.size(); ++i) {
         const CExportPlan::SAttachment& attachment = node.attachments[i];
         const QString strHref = AttachmentHref(plan, nNode, int(i));
-        if (strHref.isEmpty())
-            str += u"- "_s + EscapeMarkdown(attachment.strName) + u" ("_s + EscapeMarkdown(attachment.strTarget)
-                + u")\n"_s;
-        else
-            str += u"- ["_s + EscapeMarkdown(attachment.strName) + u"](<"_s + strHref + u">)\n"_s;
+        if (strHref.isEmpty()) {
+            str += u"- "_s;
+            AppendMarkdown(str, attachment.strName);
+            str += u" ("_s;
+            AppendMarkdown(str, attachment.strTarget);
+            str += u")\n"_s;
+        } else {
+            str += u"- ["_s;
+            AppendMarkdown(str, attachment.strName);
+            str += u"](<"_s;
+            str += strHref;
+            str += u">)\n"_s;
+        }
     }
-    return str;
-}
-
-} // namespace
-
-namespace {
-
-// Whether the character at i needs a backslash in front; chBefore stands in front of the text.
-bool NeedsEscape(QStringView text, qsizetype i, QChar chBefore)
-{
-    const QChar ch = text[i];
-    if (AlwaysSpecial(ch))
-        return true;
-    const QChar chPrev = i > 0 ? text[i - 1] : chBefore;
-    if (SpecialAtLineStart(ch) && chPrev.isSpace())
-        return true;
-    // "1. " or "1) " would make a numbered list of a line.
-    return (ch == u'.' || ch == u')') && chPrev.isDigit() && (i + 1 >= text.size() || text[i + 1].isSpace());
 }
 
 } // namespace
 
 void AppendEscapedMarkdown(QString& strOut, QStringView text, QChar chBefore)
 {
-    qsizetype nCopied = 0;
+    AppendEscapedAs<false>(strOut, text, chBefore);
+}
+
+bool MarkdownNeedsEscaping(QStringView text, QChar chBefore)
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!NeedsEscape(text, i, chBefore))
-            continue;
-        strOut += text.mid(nCopied, i - nCopied);
-        strOut += u'\\';
-        nCopied = i;
+        if (NeedsEscape(text[i], i > 0 ? text[i - 1] : chBefore, i + 1 < text.size() ? text[i + 1] : QChar(u' ')))
+            return true;
     }
-    strOut += text.mid(nCopied);
+    return false;
 }
 
 void EmphasisBlanks(const QTextCharFormat& fmt, QStringView text, qsizetype& nLead, qsizetype& nTrail)
@@ -165,53 +261,20 @@ QTextCharFormat WithoutEmphasis(const QTextCharFormat& fmt)
     return plain;
 }
 
-bool MarkdownNeedsEscaping(QStringView text, QChar chBefore)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (NeedsEscape(text, i, chBefore))
-            return true;
-    }
-    return false;
-}
-
 QString EscapeMarkdown(const QString& str)
 {
-    QString strFlat = str;
-    for (QChar& ch : strFlat) {
-        if (ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
-            ch = u' ';
-    }
     QString strOut;
-    strOut.reserve(strFlat.size() + 8);
-    AppendEscapedMarkdown(strOut, strFlat, u' ');
+    strOut.reserve(str.size() + 8);
+    AppendMarkdown(strOut, str);
     return strOut;
 }
 
 QString YamlString(const QString& str)
 {
-    QString strOut = u"\""_s;
-    for (const QChar ch : str) {
-        switch (ch.unicode()) {
-        case u'\\':
-            strOut += u"\\\\"_s;
-            break;
-        case u'"':
-            strOut += u"\\\""_s;
-            break;
-        case u'\n':
-            strOut += u"\\n"_s;
-            break;
-        case u'\t':
-            strOut += u"\\t"_s;
-            break;
-        default:
-            if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
-                strOut += u"\\x"_s + QString::number(ch.unicode(), 16).rightJustified(2, u'0');
-            else
-                strOut += ch;
-        }
-    }
-    return strOut + u'"';
+    QString strOut;
+    strOut.reserve(str.size() + 8);
+    AppendYaml(strOut, str);
+    return strOut;
 }
 
 QString CardMarkdown(QTextDocument& document)
@@ -285,28 +348,34 @@ QString CardMarkdown(QTextDocument& document)
 QByteArray MarkdownPage(const CExportPlan& plan, int nNode, const QString& strText, const FFlush& flush)
 {
     const CExportPlan::SNode& node = plan.Node(nNode);
-    QString str = FrontMatter(plan, nNode);
+    QString str;
+    // The front matter and a line for each entry in a folder mostly fit.
+    str.reserve(512 + strText.size() + 128 * node.children.size());
+    AppendFrontMatter(str, plan, nNode);
     if (node.eKind == CExportPlan::EKind::Folder) {
-        str += u"# "_s + EscapeMarkdown(node.Shown()) + u"\n\n"_s;
+        str += u"# "_s;
+        AppendMarkdown(str, node.Shown());
+        str += u"\n\n"_s;
         if (nNode == 0) {
             // The index at the top: the whole tree.
             for (qsizetype n = 1; n < plan.Nodes().size(); ++n) {
-                str += QString(2 * (plan.Node(int(n)).nDepth - 1), u' ') + LinkLine(plan, 0, int(n));
+                str.resize(str.size() + 2 * (plan.Node(int(n)).nDepth - 1), u' ');
+                AppendLinkLine(str, plan, 0, int(n));
                 if (flush && str.size() >= FlushChars) {
                     flush(str);
-                    str.clear();
+                    str.resize(0);
                 }
             }
         } else {
             for (const int nChild : node.children)
-                str += LinkLine(plan, nNode, nChild);
+                AppendLinkLine(str, plan, nNode, nChild);
         }
     } else {
         str += strText;
         if (!str.endsWith(u'\n'))
             str += u'\n';
     }
-    str += AttachmentList(plan, nNode);
+    AppendAttachmentList(str, plan, nNode);
     return str.toUtf8();
 }
 
@@ -314,8 +383,10 @@ QByteArray MarkdownIndex(const CExportPlan& plan)
 {
     QString str;
     // The index of a start that is no folder lies in the start's own folder, the top.
-    for (qsizetype n = 0; n < plan.Nodes().size(); ++n)
-        str += QString(2 * plan.Node(int(n)).nDepth, u' ') + LinkLine(plan, 0, int(n));
+    for (qsizetype n = 0; n < plan.Nodes().size(); ++n) {
+        str.resize(str.size() + 2 * plan.Node(int(n)).nDepth, u' ');
+        AppendLinkLine(str, plan, 0, int(n));
+    }
     return str.toUtf8();
 }
 

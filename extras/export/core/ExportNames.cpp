@@ -65,8 +65,13 @@ QString TruncatedUtf8(const QString& str, int nMaxBytes)
 QString CFolderNames::Claim(const QString& strBase, const QStringList& extensions)
 {
     int nLongest = 0;
-    for (const QString& strExt : extensions)
+    // Case folding goes character by character, so a name with its extension folds as the two apart.
+    QStringList foldedExtensions;
+    foldedExtensions.reserve(extensions.size());
+    for (const QString& strExt : extensions) {
         nLongest = std::max(nLongest, Utf8Length(strExt));
+        foldedExtensions.append(strExt.toCaseFolded());
+    }
     for (int n = 1;; ++n) {
         const QString strSuffix = n == 1 ? QString() : u" (%1)"_s.arg(n);
         QString strName = TruncatedUtf8(strBase, MaxNameBytes - nLongest - Utf8Length(strSuffix));
@@ -76,13 +81,14 @@ QString CFolderNames::Claim(const QString& strBase, const QStringList& extension
         if (strName.isEmpty())
             strName = u"_"_s;
         strName += strSuffix;
+        const QString strFolded = strName.toCaseFolded();
         bool bFree = true;
-        for (const QString& strExt : extensions)
-            bFree = bFree && !m_taken.contains(QString(strName + strExt).toCaseFolded());
+        for (const QString& strExt : std::as_const(foldedExtensions))
+            bFree = bFree && !m_taken.contains(strFolded + strExt);
         if (!bFree)
             continue;
-        for (const QString& strExt : extensions)
-            m_taken.insert(QString(strName + strExt).toCaseFolded());
+        for (const QString& strExt : std::as_const(foldedExtensions))
+            m_taken.insert(strFolded + strExt);
         return strName;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "database/CCardDatabase.h"
 #include "database/rtf/CRtfReader.h"
+#include "extras/export/core/CExportTarget.h"
 #include "extras/export/core/CExporter.h"
 #include "tests/extras/export/ExportFixture.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -20,6 +22,9 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QXmlStreamReader>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -135,6 +140,157 @@ private slots:
         QCOMPARE(FilesBelow(m_dir.filePath(u"many"_s)), files);
         for (const QString& strFile : files)
             QCOMPARE(ReadAll(m_dir.filePath(u"many/"_s + strFile)), ReadAll(m_dir.filePath(u"one/"_s + strFile)));
+    }
+
+    // Files go in through the folders kept open, and by the walk from the top where none is: both ways
+    // write the same tree, and neither goes through a link.
+    void deepTreeWithFewFoldersKeptOpen_data()
+    {
+        QTest::addColumn<int>("nOpenFolders");
+        QTest::newRow("as many as fit") << -1;
+        QTest::newRow("none") << 0;
+        QTest::newRow("two") << 2;
+    }
+    void deepTreeWithFewFoldersKeptOpen()
+    {
+        QFETCH(int, nOpenFolders);
+        QTemporaryDir out;
+        QTemporaryDir outside;
+        QVERIFY(out.isValid() && outside.isValid());
+        QVERIFY(QFile::link(outside.path(), out.filePath(u"link"_s)));
+        CExportTarget::LimitOpenFoldersForTests(nOpenFolders);
+        const auto unlimit = qScopeGuard([] { CExportTarget::LimitOpenFoldersForTests(-1); });
+
+        QStringList expected {u"top.txt"_s};
+        {
+            CExportTarget target;
+            QString strError;
+            QCOMPARE(target.Open(out.path(), true, strError), CExportTarget::EOpen::Ok);
+            QStringList deep;
+            for (int n = 0; n < 12; ++n) {
+                deep.append(u"d"_s + QString::number(n));
+                QVERIFY2(target.MakeFolder(deep, strError), qPrintable(strError));
+                const QStringList side = deep + QStringList {u"side"_s};
+                QVERIFY2(target.MakeFolder(side, strError), qPrintable(strError));
+                const QStringList file = side + QStringList {u"s.txt"_s};
+                QVERIFY2(target.WriteFile(file, file.join(u'/').toUtf8(), strError), qPrintable(strError));
+                expected.append(file.join(u'/'));
+            }
+            // Every folder again, now that all are made, from the deepest up.
+            for (qsizetype n = deep.size(); n > 0; --n) {
+                const QStringList file = deep.mid(0, n) + QStringList {u"f.txt"_s};
+                QVERIFY2(target.WriteFile(file, file.join(u'/').toUtf8(), strError), qPrintable(strError));
+                expected.append(file.join(u'/'));
+            }
+            QVERIFY(target.WriteFile({u"top.txt"_s}, "top.txt", strError));
+
+            strError.clear();
+            QVERIFY(!target.MakeFolder({u"link"_s}, strError));
+            QVERIFY2(strError.contains(u"symbolic link"_s), qPrintable(strError));
+            strError.clear();
+            QVERIFY(!target.MakeFolder({u"link"_s, u"below"_s}, strError));
+            QVERIFY2(strError.contains(u"symbolic link"_s), qPrintable(strError));
+            strError.clear();
+            QVERIFY(!target.WriteFile({u"link"_s, u"escaped.txt"_s}, "no", strError));
+            QVERIFY2(strError.contains(u"symbolic link"_s), qPrintable(strError));
+        }
+        QCOMPARE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        expected.sort();
+        const QStringList files = FilesBelow(out.path());
+        QCOMPARE(files, expected);
+        for (const QString& strFile : files)
+            QCOMPARE(ReadAll(out.filePath(strFile)), strFile.toUtf8());
+    }
+
+    // What is found where a page goes: a file of an earlier export is written over, anything else is
+    // refused without waiting on it or following it, whether the folder is kept open or walked to.
+    void whatIsInTheWayOfAPage_data()
+    {
+        QTest::addColumn<int>("nOpenFolders");
+        QTest::addColumn<QString>("strKind");
+        QTest::addColumn<bool>("bWritten");
+        for (const int nOpenFolders : {-1, 0}) {
+            const QString strHow = nOpenFolders < 0 ? u"kept"_s : u"walked"_s;
+            for (const auto& [strKind, bWritten] : {std::pair {u"file"_s, true}, std::pair {u"pipe"_s, false},
+                                                    std::pair {u"folder"_s, false}, std::pair {u"link"_s, false}})
+                QTest::addRow("%s, %s", qPrintable(strKind), qPrintable(strHow)) << nOpenFolders << strKind << bWritten;
+        }
+    }
+    void whatIsInTheWayOfAPage()
+    {
+        QFETCH(int, nOpenFolders);
+        QFETCH(QString, strKind);
+        QFETCH(bool, bWritten);
+        QTemporaryDir out;
+        QTemporaryDir outside;
+        QVERIFY(out.isValid() && outside.isValid());
+        const QString strVictim = outside.filePath(u"victim"_s);
+        {
+            QFile victim(strVictim);
+            QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("keep") == 4);
+        }
+        CExportTarget::LimitOpenFoldersForTests(nOpenFolders);
+        const auto unlimit = qScopeGuard([] { CExportTarget::LimitOpenFoldersForTests(-1); });
+        CExportTarget target;
+        QString strError;
+        QCOMPARE(target.Open(out.path(), true, strError), CExportTarget::EOpen::Ok);
+        QVERIFY(target.MakeFolder({u"sub"_s}, strError));
+        const QString strPage = out.filePath(u"sub/page.md"_s);
+        if (strKind == u"file"_s) {
+            QFile old(strPage);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older and longer page") > 0);
+        } else if (strKind == u"pipe"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(strPage).constData(), 0600), 0);
+        } else if (strKind == u"folder"_s) {
+            QVERIFY(QDir().mkpath(strPage));
+        } else {
+            QVERIFY(QFile::link(strVictim, strPage));
+        }
+        QCOMPARE(target.WriteFile({u"sub"_s, u"page.md"_s}, "new", strError), bWritten);
+        QCOMPARE(strError.isEmpty(), bWritten);
+        if (bWritten)
+            QCOMPARE(ReadAll(strPage), QByteArray("new"));
+        QCOMPARE(ReadAll(strVictim), QByteArray("keep"));
+    }
+
+    // Keeping folders open raises the limit of open files for the exports under way, and no longer.
+    void fileLimitIsRaisedForTheExportOnly()
+    {
+        rlimit original = {};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &original) == 0);
+        const auto restore = qScopeGuard([original] { ::setrlimit(RLIMIT_NOFILE, &original); });
+        if (original.rlim_max < 1024)
+            QSKIP("The hard limit of open files leaves nothing to raise.");
+        rlimit lowered = original;
+        lowered.rlim_cur = 512;
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &lowered) == 0);
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        {
+            CExportTarget target;
+            QString strError;
+            QCOMPARE(target.Open(out.path(), true, strError), CExportTarget::EOpen::Ok);
+            rlimit during = {};
+            QVERIFY(::getrlimit(RLIMIT_NOFILE, &during) == 0);
+            QCOMPARE(during.rlim_cur, original.rlim_max);
+            // More folders than the old limit had room for.
+            for (int n = 0; n < 600; ++n)
+                QVERIFY2(target.MakeFolder({QString::number(n)}, strError), qPrintable(strError));
+            QVERIFY2(target.WriteFile({u"599"_s, u"last.txt"_s}, "last", strError), qPrintable(strError));
+            // A second export at the same time: the limit stays raised until the last one ends.
+            {
+                QTemporaryDir second;
+                CExportTarget other;
+                QCOMPARE(other.Open(second.path(), true, strError), CExportTarget::EOpen::Ok);
+            }
+            QVERIFY(::getrlimit(RLIMIT_NOFILE, &during) == 0);
+            QCOMPARE(during.rlim_cur, original.rlim_max);
+            QVERIFY2(target.WriteFile({u"0"_s, u"after.txt"_s}, "after", strError), qPrintable(strError));
+        }
+        rlimit after = {};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &after) == 0);
+        QCOMPARE(after.rlim_cur, rlim_t(512));
+        QCOMPARE(ReadAll(out.filePath(u"599/last.txt"_s)), QByteArray("last"));
     }
 
     void markdownReadsBackToTheCardText()

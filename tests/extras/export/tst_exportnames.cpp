@@ -1,8 +1,10 @@
 // File names made from titles: what no file system takes or what would lead elsewhere is replaced, a
-// name stays within its bytes whatever the characters, and clashes in one folder are numbered.
+// name stays within its bytes whatever the characters, and clashes in one folder are numbered. Titles and
+// names in the pages: escaped for Markdown, YAML and HTML.
 
 #include "extras/export/core/CExportPlan.h"
 #include "extras/export/core/ExportNames.h"
+#include "extras/export/core/ExportPages.h"
 
 #include <QTest>
 
@@ -95,6 +97,10 @@ private slots:
                                        << u"../../c/%C3%A4%23%3F.md"_s;
         QTest::newRow("same name, other place")
             << QStringList {u"a"_s, u"a"_s, u"x.md"_s} << QStringList {u"a"_s, u"x.md"_s} << u"../x.md"_s;
+        QTest::newRow("every length of UTF-8") << QStringList {u"x.md"_s} << QStringList {u"ß € \U0001F600~-_.md"_s}
+                                               << u"%C3%9F%20%E2%82%AC%20%F0%9F%98%80~-_.md"_s;
+        QTest::newRow("reserved characters")
+            << QStringList {u"x.md"_s} << QStringList {u"a+b&c=d%e/f:g.md"_s} << u"a%2Bb%26c%3Dd%25e%2Ff%3Ag.md"_s;
     }
     void relativeLinks()
     {
@@ -102,6 +108,48 @@ private slots:
         QFETCH(QStringList, to);
         QFETCH(QString, strExpected);
         QCOMPARE(CExportPlan::RelativeLink(from, to), strExpected);
+    }
+
+    void escapes_data()
+    {
+        QTest::addColumn<QString>("strAs");
+        QTest::addColumn<QString>("str");
+        QTest::addColumn<QString>("strExpected");
+        const QString md = u"markdown"_s;
+        const QString yaml = u"yaml"_s;
+        const QString html = u"html"_s;
+        QTest::newRow("md plain") << md << u"Besprechung Bestellung"_s << u"Besprechung Bestellung"_s;
+        QTest::newRow("md emphasis and links") << md << u"a*b_c [x](y) <b>&"_s << u"a\\*b\\_c \\[x\\](y) \\<b\\>\\&"_s;
+        QTest::newRow("md heading at the start") << md << u"# Titel"_s << u"\\# Titel"_s;
+        QTest::newRow("md list after a blank") << md << u"a -b +c =d"_s << u"a \\-b \\+c \\=d"_s;
+        QTest::newRow("md inside a word") << md << u"a#b-c"_s << u"a#b-c"_s;
+        QTest::newRow("md line breaks") << md << u"eins\nzwei\u2028drei\u2029vier"_s << u"eins zwei drei vier"_s;
+        QTest::newRow("md control before a dash") << md << u"x\u0001-y"_s << u"x \\-y"_s;
+        QTest::newRow("md numbered") << md << u"1. Punkt 2) zwei"_s << u"1\\. Punkt 2\\) zwei"_s;
+        QTest::newRow("md number at the end") << md << u"Stand 2."_s << u"Stand 2\\."_s;
+        QTest::newRow("md number before a break") << md << u"3.\nweiter"_s << u"3\\. weiter"_s;
+        QTest::newRow("md decimals") << md << u"1.5 und 3)x"_s << u"1.5 und 3)x"_s;
+        QTest::newRow("yaml plain") << yaml << u"Grüße"_s << u"\"Grüße\""_s;
+        QTest::newRow("yaml quotes") << yaml << u"a\"b\\c"_s << u"\"a\\\"b\\\\c\""_s;
+        QTest::newRow("yaml tab and break") << yaml << u"a\tb\n"_s << u"\"a\\tb\\n\""_s;
+        QTest::newRow("yaml control") << yaml << u"\u0001x\u001f\u007f"_s << u"\"\\x01x\\x1f\\x7f\""_s;
+        QTest::newRow("yaml empty") << yaml << QString() << u"\"\""_s;
+        QTest::newRow("html plain") << html << u"Grüße"_s << u"Grüße"_s;
+        QTest::newRow("html markup") << html << u"<script>a & \"b\"</script>"_s
+                                     << u"&lt;script&gt;a &amp; &quot;b&quot;&lt;/script&gt;"_s;
+        QTest::newRow("html control") << html << u"a\tb\nc\u0001d\re"_s << u"a\tb\nc d e"_s;
+    }
+    void escapes()
+    {
+        QFETCH(QString, strAs);
+        QFETCH(QString, str);
+        QFETCH(QString, strExpected);
+        if (strAs == u"markdown"_s)
+            QCOMPARE(ExportPages::EscapeMarkdown(str), strExpected);
+        else if (strAs == u"yaml"_s)
+            QCOMPARE(ExportPages::YamlString(str), strExpected);
+        else
+            QCOMPARE(ExportPages::EscapeHtml(str), strExpected);
     }
 };
 
