@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QTextDocument>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -75,8 +76,11 @@ bool KnownCharProperties(const QTextCharFormat& fmt)
                        {QTextFormat::FontFamilies, QTextFormat::FontStyleHint, QTextFormat::FontStyleStrategy,
                         QTextFormat::FontPointSize, QTextFormat::FontWeight, QTextFormat::FontItalic,
                         QTextFormat::FontUnderline, QTextFormat::TextUnderlineStyle, QTextFormat::FontStrikeOut,
-                        QTextFormat::TextVerticalAlignment, QTextFormat::ForegroundBrush, QTextFormat::BackgroundBrush})
-        && SolidBrush(fmt, QTextFormat::ForegroundBrush) && SolidBrush(fmt, QTextFormat::BackgroundBrush);
+                        QTextFormat::TextVerticalAlignment, QTextFormat::ForegroundBrush, QTextFormat::BackgroundBrush,
+                        QTextFormat::IsAnchor, QTextFormat::AnchorHref})
+        && SolidBrush(fmt, QTextFormat::ForegroundBrush) && SolidBrush(fmt, QTextFormat::BackgroundBrush)
+        && fmt.isAnchor() == fmt.hasProperty(QTextFormat::AnchorHref)
+        && (!fmt.hasProperty(QTextFormat::AnchorHref) || !fmt.anchorHref().isEmpty());
     return t_known.Add(fmt, bKnown);
 }
 
@@ -248,6 +252,14 @@ private:
     int m_nLast = -1;
 };
 
+qsizetype FirstNonBlank(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i;
+}
+
 int AdjacentBackticks(const QString& str)
 {
     int nStart = -1;
@@ -296,6 +308,21 @@ int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgno
         QString strText = piece.strText;
         strText.replace(QChar::LineSeparator, u'\n');
         bBacktickAtEdge |= strText.startsWith(u'`') || strText.endsWith(u'`');
+        if (piece.fmt.hasProperty(QTextFormat::AnchorHref)) {
+            // A link goes whole onto a line of its own when it does not fit, and leaves emphasis as it is.
+            // One that shows its own address is written as that address.
+            const QString strHref = piece.fmt.anchorHref();
+            const QString strLink = strHref == strText && !QUrl(strHref, QUrl::StrictMode).scheme().isEmpty()
+                ? QString(u'<' + strHref + u'>')
+                : QString(u'[' + strText + u"]("_s + strHref + u')');
+            if (nCol + strLink.size() > ColumnLimit) {
+                strOut += u'\n';
+                nCol = 0;
+            }
+            strOut += strLink;
+            nCol += int(strLink.size());
+            continue;
+        }
         const SFontLook look = FontLook(piece.fmt);
         QString strMarkers;
         if (look.bMono != open.bMono) {
@@ -344,10 +371,20 @@ int WriteBlock(QString& strOut, const std::vector<SPiece>& vecPieces, bool bIgno
                 j = nLength;
                 bBreaking = false;
             }
-            const QStringView part = QStringView(strText).mid(i, j - i);
+            QStringView part = QStringView(strText).mid(i, j - i);
             if (i == 0) {
                 strOut += strMarkers;
                 nCol += int(strMarkers.size());
+            }
+            if (nCol == 0) {
+                // A line that the wrapping starts with a dash, plus or star would be a list item.
+                const qsizetype nFirst = FirstNonBlank(part);
+                if (nFirst < part.size() && (part[nFirst] == u'-' || part[nFirst] == u'+' || part[nFirst] == u'*')) {
+                    strOut += part.left(nFirst);
+                    strOut += u'\\';
+                    nCol += int(nFirst) + 1;
+                    part = part.mid(nFirst);
+                }
             }
             strOut += part;
             if (bBreaking) {
@@ -597,10 +634,15 @@ void AppendBlock(QString& strOut, const SRtfParagraph& paragraph)
             QString strSpan = u"<span style=\""_s;
             pSpan = &t_spans.Add(run.fmt, AppendCharStyle(strSpan, run.fmt) ? strSpan + u"\">"_s : QString());
         }
+        const bool bLink = run.fmt.hasProperty(QTextFormat::AnchorHref);
+        if (bLink)
+            strOut += u"<a href=\""_s + run.fmt.anchorHref().toHtmlEscaped() + u"\">"_s;
         strOut += *pSpan;
         AppendHtmlEscaped(strOut, run.strText);
         if (!pSpan->isEmpty())
             strOut += u"</span>"_s;
+        if (bLink)
+            strOut += u"</a>"_s;
     }
     strOut += u"</p>"_s;
 }

@@ -68,28 +68,31 @@ QByteArray Card(const QByteArray& body)
         + body + "}";
 }
 
-const char* const s_words[] = {"Kunde",
-                               "Straße",
-                               "Übersicht",
-                               "*Stern*",
-                               "_unter_",
-                               "#1",
-                               "1.",
-                               "- Strich",
-                               "<b>",
-                               "a&b",
-                               "`code`",
-                               "[x](y)",
-                               "|",
-                               "~~",
-                               "\\\\",
-                               "Größe",
-                               "2)",
-                               "+",
-                               "=",
-                               ">zitat",
-                               "sehrlangeswortohnejedeleerstelledasweitueberdiezeilehinausgehtundnochweiter"
-                               "undnochvielweiterbisachtzigzeichenlang"};
+const char* const s_words[] = {
+    "Kunde",
+    "Straße",
+    "Übersicht",
+    "*Stern*",
+    "_unter_",
+    "#1",
+    "1.",
+    "- Strich",
+    "<b>",
+    "a&b",
+    "`code`",
+    "[x](y)",
+    "|",
+    "~~",
+    "\\\\",
+    "Größe",
+    "2)",
+    "+",
+    "=",
+    ">zitat",
+    "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/a?b=1&c=2\"}{\\fldrslt Seite}}",
+    "{\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}{\\fldrslt https://example.org}}",
+    "sehrlangeswortohnejedeleerstelledasweitueberdiezeilehinausgehtundnochweiter"
+    "undnochvielweiterbisachtzigzeichenlang"};
 
 // A card of random paragraphs, runs of random formats and words that mean something in Markdown.
 QByteArray RandomCard(QRandomGenerator& random)
@@ -199,6 +202,10 @@ void TestExportParagraphs::sameAsDocument_data()
     for (int i = 0; i < 40; ++i)
         wrap += i % 7 == 3 ? "\\b Wort\\b0  " : "Wort ";
     QTest::newRow("long paragraph wraps") << Card(wrap + "\\par") << true;
+    // A line the wrapping begins where a run begins, with no blank before it.
+    for (const char* pStart : {"-x", "+x", "#x", "  -x", "1. x"})
+        QTest::addRow("wrapped before %s", pStart)
+            << Card(QByteArray(80, 'a') + "\\cf1 " + pStart + " rest\\par") << true;
     QTest::newRow("not rtf") << QByteArray("Einfacher Text\r\nzweite Zeile <b>\r\n") << true;
 
     QTest::newRow("table") << Card("\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row\\pard nach\\par") << false;
@@ -206,8 +213,16 @@ void TestExportParagraphs::sameAsDocument_data()
                                   "\\fi-360\\li360 eins\\par")
                           << false;
     QTest::newRow("picture") << Card("a{\\pict\\pngblip\\picw1\\pich1 00}b\\par") << false;
-    QTest::newRow("link") << Card("{\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}{\\fldrslt Seite}}\\par")
-                          << false;
+    QTest::newRow("links") << Card(
+        "vor {\\field{\\*\\fldinst HYPERLINK \"https://example.org/?a=1&b=\\\\\"2\\\\\"\"}"
+        "{\\fldrslt Seite *eins*}} nach {\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}"
+        "{\\fldrslt https://example.org}}\\b  {\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.de\"}"
+        "{\\fldrslt  fett }}\\b0\\par")
+                           << true;
+    QByteArray links;
+    for (int i = 0; i < 12; ++i)
+        links += "Wort {\\field{\\*\\fldinst HYPERLINK \"https://example.org/ein/langer/pfad\"}{\\fldrslt ein Link}} ";
+    QTest::newRow("links wrap") << Card(links + "\\par") << true;
     QTest::newRow("capitals") << Card("\\caps gross\\caps0\\par") << false;
     QTest::newRow("right to left") << Card("\\u1513?\\u1500?\\u1493?\\u1501?\\par") << false;
     QTest::newRow("kept lines") << Card("\\keep zusammen\\par") << false;
