@@ -3,7 +3,6 @@
 #include "frames/customize/CCustomizeDlg.h"
 #include "frames/customize/CToolbarEditor.h"
 #include "resources/CImages.h"
-#include "resources/CStringTable.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,11 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString Text(int nControl)
-{
-    return CStringTable::DialogText(CCustomizeDlg::IDD, nControl);
-}
 
 // Dragged, an entry carries its command in the form the toolbars take.
 class CCommandList : public QListWidget
@@ -55,11 +49,11 @@ CCommandsPage::CCommandsPage(QWidget* pParent)
     for (const auto& category : std::as_const(m_categories))
         m_pCategories->addItem(category.strTitle);
 
-    auto* pHint = new QLabel(Text(42), this);
+    auto* pHint = new QLabel(CCustomizeDlg::Text(42), this);
     pHint->setWordWrap(true);
-    auto* pCategoriesLabel = new QLabel(Text(40), this);
+    auto* pCategoriesLabel = new QLabel(CCustomizeDlg::Text(40), this);
     pCategoriesLabel->setBuddy(m_pCategories);
-    auto* pCommandsLabel = new QLabel(Text(41), this);
+    auto* pCommandsLabel = new QLabel(CCustomizeDlg::Text(41), this);
     pCommandsLabel->setBuddy(m_pCommands);
     auto* pLayout = new QGridLayout(this);
     pLayout->addWidget(pHint, 0, 0, 1, 2);

@@ -19,11 +19,23 @@
 
 using namespace Qt::StringLiterals;
 
+QString CCustomizeDlg::Text(int nControl)
+{
+    return CStringTable::DialogText(IDD, nControl);
+}
+
+QPushButton* CCustomizeDlg::MakeButton(QWidget* pParent, int nText, const QString& strName)
+{
+    auto* pButton = new QPushButton(Text(nText), pParent);
+    pButton->setObjectName(strName);
+    return pButton;
+}
+
 CCustomizeDlg::CCustomizeDlg(CCommandBars* pBars, QWidget* pParent)
     : QDialog(pParent)
 {
     setObjectName(u"CustomizeDlg"_s);
-    setWindowTitle(CStringTable::DialogText(IDD, 0));
+    setWindowTitle(Text(0));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The sheet belongs to the bars it changes: it wears the design of their window.
     if (pParent)
@@ -32,16 +44,16 @@ CCustomizeDlg::CCustomizeDlg(CCommandBars* pBars, QWidget* pParent)
     m_pPages = new QTabWidget(this);
     m_pPages->setObjectName(u"Pages"_s);
     m_pToolbars = new CToolbarsPage(pBars, m_pPages);
-    m_pPages->addTab(m_pToolbars, CStringTable::DialogText(IDD, 10));
+    m_pPages->addTab(m_pToolbars, Text(10));
     m_pCommands = new CCommandsPage(m_pPages);
-    m_pPages->addTab(m_pCommands, CStringTable::DialogText(IDD, 11));
+    m_pPages->addTab(m_pCommands, Text(11));
     m_pKeyboard = new CKeyboardPage(pBars, m_pPages);
-    m_pPages->addTab(m_pKeyboard, CStringTable::DialogText(IDD, 12));
+    m_pPages->addTab(m_pKeyboard, Text(12));
     m_pOptions = new CCustomizeOptionsPage(pBars, m_pPages);
-    m_pPages->addTab(m_pOptions, CStringTable::DialogText(IDD, 13));
+    m_pPages->addTab(m_pOptions, Text(13));
 
     auto* pButtons = new QDialogButtonBox(this);
-    QPushButton* pClose = pButtons->addButton(CStringTable::DialogText(IDD, 1), QDialogButtonBox::AcceptRole);
+    QPushButton* pClose = pButtons->addButton(Text(1), QDialogButtonBox::AcceptRole);
     pClose->setObjectName(u"Close"_s);
     connect(pClose, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -9,6 +9,7 @@ class CKeyboardPage;
 class CToolbarEditor;
 class CToolbarsPage;
 class QMainWindow;
+class QPushButton;
 class QTabWidget;
 
 // The customize sheet of the command bars ("Anpassen"): toolbars, commands, keyboard and options.
@@ -21,6 +22,10 @@ class CCustomizeDlg : public QDialog
 public:
     // The texts of the sheet are those of dialog resource IDD.
     static constexpr int IDD = 35001;
+    // Text nControl of the sheet, for its pages too.
+    static QString Text(int nControl);
+    // A button of a page: text nText, named strName for tests.
+    static QPushButton* MakeButton(QWidget* pParent, int nText, const QString& strName);
 
     CCustomizeDlg(CCommandBars* pBars, QWidget* pParent);
     ~CCustomizeDlg() override;

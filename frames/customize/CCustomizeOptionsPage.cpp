@@ -3,7 +3,6 @@
 #include "database/CMessageBox.h"
 #include "frames/customize/CCommandBars.h"
 #include "frames/customize/CCustomizeDlg.h"
-#include "resources/CStringTable.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,28 +12,19 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString Text(int nControl)
-{
-    return CStringTable::DialogText(CCustomizeDlg::IDD, nControl);
-}
-
-} // namespace
-
 CCustomizeOptionsPage::CCustomizeOptionsPage(CCommandBars* pBars, QWidget* pParent)
     : QWidget(pParent)
     , m_pBars(pBars)
 {
     setObjectName(u"CustomizeOptionsPage"_s);
     const auto check = [this](int nText, const QString& strName) {
-        auto* pCheck = new QCheckBox(Text(nText), this);
+        auto* pCheck = new QCheckBox(CCustomizeDlg::Text(nText), this);
         pCheck->setObjectName(strName);
         return pCheck;
     };
     m_pRecentFirst = check(81, u"RecentFirst"_s);
     m_pFullMenus = check(82, u"FullMenusAfterDelay"_s);
-    m_pResetUsage = new QPushButton(Text(83), this);
+    m_pResetUsage = new QPushButton(CCustomizeDlg::Text(83), this);
     m_pResetUsage->setObjectName(u"ResetUsage"_s);
     m_pLargeIcons = check(85, u"LargeIcons"_s);
     m_pScreenTips = check(86, u"ScreenTips"_s);
@@ -47,7 +37,7 @@ CCustomizeOptionsPage::CCustomizeOptionsPage(CCommandBars* pBars, QWidget* pPare
     m_pScreenTips->setChecked(options.bScreenTips);
     m_pShortcutsInTips->setChecked(options.bShortcutsInTips);
 
-    auto* pMenus = new QGroupBox(Text(80), this);
+    auto* pMenus = new QGroupBox(CCustomizeDlg::Text(80), this);
     auto* pMenusLayout = new QVBoxLayout(pMenus);
     pMenusLayout->addWidget(m_pRecentFirst);
     auto* pIndented = new QVBoxLayout;
@@ -58,7 +48,7 @@ CCustomizeOptionsPage::CCustomizeOptionsPage(CCommandBars* pBars, QWidget* pPare
     pReset->addWidget(m_pResetUsage);
     pReset->addStretch();
     pMenusLayout->addLayout(pReset);
-    auto* pOther = new QGroupBox(Text(84), this);
+    auto* pOther = new QGroupBox(CCustomizeDlg::Text(84), this);
     auto* pOtherLayout = new QVBoxLayout(pOther);
     pOtherLayout->addWidget(m_pLargeIcons);
     pOtherLayout->addWidget(m_pScreenTips);
@@ -100,7 +90,7 @@ void CCustomizeOptionsPage::UpdateEnabled()
 
 bool CCustomizeOptionsPage::OnResetUsage()
 {
-    if (CMessageBox::Show(Text(88), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
+    if (CMessageBox::Show(CCustomizeDlg::Text(88), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
         != CMessageBox::EResult::Yes)
         return false;
     m_pBars->ResetUsage();

@@ -3,7 +3,6 @@
 #include "database/CMessageBox.h"
 #include "frames/customize/CCommandBars.h"
 #include "frames/customize/CCustomizeDlg.h"
-#include "resources/CStringTable.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,15 +15,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString Text(int nControl)
-{
-    return CStringTable::DialogText(CCustomizeDlg::IDD, nControl);
-}
-
-} // namespace
 
 CKeyboardPage::CKeyboardPage(CCommandBars* pBars, QWidget* pParent)
     : QWidget(pParent)
@@ -44,17 +34,12 @@ CKeyboardPage::CKeyboardPage(CCommandBars* pBars, QWidget* pParent)
     m_pNewKey->setObjectName(u"NewKey"_s);
     m_pAssignedTo = new QLabel(this);
     m_pAssignedTo->setObjectName(u"AssignedTo"_s);
-    const auto button = [this](int nText, const QString& strName) {
-        auto* pButton = new QPushButton(Text(nText), this);
-        pButton->setObjectName(strName);
-        return pButton;
-    };
-    m_pAssign = button(65, u"Assign"_s);
-    m_pRemove = button(66, u"Remove"_s);
-    m_pResetAll = button(67, u"ResetAll"_s);
+    m_pAssign = CCustomizeDlg::MakeButton(this, 65, u"Assign"_s);
+    m_pRemove = CCustomizeDlg::MakeButton(this, 66, u"Remove"_s);
+    m_pResetAll = CCustomizeDlg::MakeButton(this, 67, u"ResetAll"_s);
 
     const auto label = [this](int nText, QWidget* pBuddy) {
-        auto* pLabel = new QLabel(Text(nText), this);
+        auto* pLabel = new QLabel(CCustomizeDlg::Text(nText), this);
         pLabel->setBuddy(pBuddy);
         return pLabel;
     };
@@ -189,7 +174,8 @@ void CKeyboardPage::UpdateState()
         if (strOwner.isEmpty())
             strOwner = QString(m_pBars->Action(nOwner)->text()).remove(u'&');
     }
-    m_pAssignedTo->setText(m_newKey.isEmpty() ? QString() : Text(64).arg(nOwner ? strOwner : Text(68)));
+    m_pAssignedTo->setText(
+        m_newKey.isEmpty() ? QString() : CCustomizeDlg::Text(64).arg(nOwner ? strOwner : CCustomizeDlg::Text(68)));
     m_pAssign->setEnabled(SelectedCommand() != 0 && !m_newKey.isEmpty() && nOwner != SelectedCommand());
     m_pRemove->setEnabled(m_pKeys->currentRow() >= 0);
 }
@@ -213,7 +199,7 @@ bool CKeyboardPage::OnRemove()
 
 bool CKeyboardPage::OnResetAll()
 {
-    if (CMessageBox::Show(Text(69), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
+    if (CMessageBox::Show(CCustomizeDlg::Text(69), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
         != CMessageBox::EResult::Yes)
         return false;
     m_pBars->ResetKeys();

@@ -3,7 +3,6 @@
 #include "frames/base/CTextPrompt.h"
 #include "frames/customize/CCommandBars.h"
 #include "frames/customize/CCustomizeDlg.h"
-#include "resources/CStringTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,15 +20,6 @@
 
 using namespace Qt::StringLiterals;
 using EStyle = CCommandBarsState::EStyle;
-
-namespace {
-
-QString Text(int nControl)
-{
-    return CStringTable::DialogText(CCustomizeDlg::IDD, nControl);
-}
-
-} // namespace
 
 CToolbarEditor::CToolbarEditor(CCommandBars* pBars, QObject* pParent)
     : QObject(pParent)
@@ -373,7 +363,7 @@ QMenu* CToolbarEditor::MenuEntryMenu(QMenu* pMenu, QAction* pEntry)
         return nullptr;
     auto* pContext = new QMenu;
     pContext->setObjectName(u"MenuEntryMenu"_s);
-    QAction* pDelete = pContext->addAction(Text(51));
+    QAction* pDelete = pContext->addAction(CCustomizeDlg::Text(51));
     pDelete->setObjectName(u"Delete"_s);
     if (const auto own = m_ownMenus.constFind(pMenu); own != m_ownMenus.cend()) {
         connect(pDelete, &QAction::triggered, this,
@@ -474,7 +464,7 @@ QMenu* CToolbarEditor::ButtonMenu(QToolBar* pBar, int nIndex)
     pMenu->setObjectName(u"ButtonMenu"_s);
     QPointer<QToolBar> pTarget = pBar;
     const auto add = [&](int nText, const QString& strName, auto fn) {
-        QAction* pAction = pMenu->addAction(Text(nText));
+        QAction* pAction = pMenu->addAction(CCustomizeDlg::Text(nText));
         pAction->setObjectName(strName);
         connect(pAction, &QAction::triggered, this, [pTarget, fn] {
             if (pTarget)
@@ -501,7 +491,7 @@ QMenu* CToolbarEditor::ButtonMenu(QToolBar* pBar, int nIndex)
         } else if (strCaption.isEmpty() && m_pBars->Action(button.nId)) {
             strCaption = m_pBars->Action(button.nId)->text();
         }
-        if (CTextPrompt::AskText(p, Text(57), Text(58), strCaption))
+        if (CTextPrompt::AskText(p, CCustomizeDlg::Text(57), CCustomizeDlg::Text(58), strCaption))
             m_pBars->SetButtonCaption(p, nIndex, strCaption);
     });
     pMenu->addSeparator();

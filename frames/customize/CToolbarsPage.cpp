@@ -17,11 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Text(int nControl)
-{
-    return CStringTable::DialogText(CCustomizeDlg::IDD, nControl);
-}
-
 // The list's key of the menu bar's row; no toolbar has this name.
 const QString MenuBarKey = u"MenuBar"_s;
 constexpr int IDS_MENU_BAR = 101;
@@ -35,17 +30,12 @@ CToolbarsPage::CToolbarsPage(CCommandBars* pBars, QWidget* pParent)
     setObjectName(u"ToolbarsPage"_s);
     m_pList = new QListWidget(this);
     m_pList->setObjectName(u"ToolbarList"_s);
-    auto* pLabel = new QLabel(Text(20), this);
+    auto* pLabel = new QLabel(CCustomizeDlg::Text(20), this);
     pLabel->setBuddy(m_pList);
-    const auto button = [this](int nText, const QString& strName) {
-        auto* pButton = new QPushButton(Text(nText), this);
-        pButton->setObjectName(strName);
-        return pButton;
-    };
-    m_pNew = button(21, u"New"_s);
-    m_pRename = button(22, u"Rename"_s);
-    m_pDelete = button(23, u"Delete"_s);
-    m_pReset = button(24, u"Reset"_s);
+    m_pNew = CCustomizeDlg::MakeButton(this, 21, u"New"_s);
+    m_pRename = CCustomizeDlg::MakeButton(this, 22, u"Rename"_s);
+    m_pDelete = CCustomizeDlg::MakeButton(this, 23, u"Delete"_s);
+    m_pReset = CCustomizeDlg::MakeButton(this, 24, u"Reset"_s);
 
     auto* pButtons = new QVBoxLayout;
     for (QPushButton* pButton : {m_pNew, m_pRename, m_pDelete, m_pReset})
@@ -128,8 +118,8 @@ void CToolbarsPage::SelectToolbar(const QToolBar* pBar)
 
 QToolBar* CToolbarsPage::OnNew()
 {
-    QString strTitle = Text(28).arg(m_pBars->Toolbars().size() - 1);
-    if (!CTextPrompt::AskText(this, Text(26), Text(25), strTitle))
+    QString strTitle = CCustomizeDlg::Text(28).arg(m_pBars->Toolbars().size() - 1);
+    if (!CTextPrompt::AskText(this, CCustomizeDlg::Text(26), CCustomizeDlg::Text(25), strTitle))
         return nullptr;
     QToolBar* pBar = m_pBars->NewToolbar(strTitle);
     SelectToolbar(pBar);
@@ -142,7 +132,8 @@ bool CToolbarsPage::OnRename()
     if (!pBar || m_pBars->IsBuiltIn(pBar))
         return false;
     QString strTitle = pBar->windowTitle();
-    return CTextPrompt::AskText(this, Text(27), Text(25), strTitle) && m_pBars->RenameToolbar(pBar, strTitle);
+    return CTextPrompt::AskText(this, CCustomizeDlg::Text(27), CCustomizeDlg::Text(25), strTitle)
+        && m_pBars->RenameToolbar(pBar, strTitle);
 }
 
 bool CToolbarsPage::OnDelete()
@@ -150,7 +141,8 @@ bool CToolbarsPage::OnDelete()
     QToolBar* pBar = SelectedToolbar();
     if (!pBar || m_pBars->IsBuiltIn(pBar))
         return false;
-    if (CMessageBox::Show(Text(29).arg(pBar->windowTitle()), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
+    if (CMessageBox::Show(CCustomizeDlg::Text(29).arg(pBar->windowTitle()), CMessageBox::EIcon::Question,
+                          CMessageBox::EButtons::YesNo)
         != CMessageBox::EResult::Yes)
         return false;
     return m_pBars->DeleteToolbar(pBar);
@@ -159,7 +151,7 @@ bool CToolbarsPage::OnDelete()
 bool CToolbarsPage::OnReset()
 {
     if (IsMenuBarSelected()) {
-        if (CMessageBox::Show(Text(31), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
+        if (CMessageBox::Show(CCustomizeDlg::Text(31), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
             != CMessageBox::EResult::Yes)
             return false;
         m_pBars->ResetMenus();
@@ -168,7 +160,8 @@ bool CToolbarsPage::OnReset()
     QToolBar* pBar = SelectedToolbar();
     if (!pBar || !m_pBars->IsBuiltIn(pBar))
         return false;
-    if (CMessageBox::Show(Text(30).arg(pBar->windowTitle()), CMessageBox::EIcon::Question, CMessageBox::EButtons::YesNo)
+    if (CMessageBox::Show(CCustomizeDlg::Text(30).arg(pBar->windowTitle()), CMessageBox::EIcon::Question,
+                          CMessageBox::EButtons::YesNo)
         != CMessageBox::EResult::Yes)
         return false;
     return m_pBars->ResetToolbar(pBar);
