@@ -34,34 +34,13 @@ QString TypeName(CExportPlan::EKind eKind)
 // EscapeHtml() appended; what needs nothing is appended in runs.
 void AppendHtml(QString& strOut, QStringView str)
 {
-    qsizetype nRun = 0;
-    for (qsizetype i = 0; i < str.size(); ++i) {
-        const char16_t ch = str[i].unicode();
-        QStringView replacement;
-        switch (ch) {
-        case u'<':
-            replacement = u"&lt;";
-            break;
-        case u'>':
-            replacement = u"&gt;";
-            break;
-        case u'&':
-            replacement = u"&amp;";
-            break;
-        case u'"':
-            replacement = u"&quot;";
-            break;
-        default:
-            // Control characters are no characters of XML; a tab and a line break stay.
-            if (ch >= 0x20 || ch == u'\t' || ch == u'\n')
-                continue;
-            replacement = u" ";
-        }
-        strOut += str.mid(nRun, i - nRun);
-        strOut += replacement;
-        nRun = i + 1;
-    }
-    strOut += str.mid(nRun);
+    AppendReplaced(strOut, str, [](char16_t ch) {
+        const QStringView entity = HtmlEntity(ch);
+        // Control characters are no characters of XML; a tab and a line break stay.
+        if (!entity.isNull() || ch >= 0x20 || ch == u'\t' || ch == u'\n')
+            return entity;
+        return QStringView(u" ");
+    });
 }
 
 void AppendUp(QString& str, qsizetype nLevels)
@@ -255,6 +234,22 @@ void AppendHead(QString& str, const QString& strTitle, qsizetype nDirs, const QS
 }
 
 } // namespace
+
+QStringView HtmlEntity(char16_t ch)
+{
+    switch (ch) {
+    case u'<':
+        return u"&lt;";
+    case u'>':
+        return u"&gt;";
+    case u'&':
+        return u"&amp;";
+    case u'"':
+        return u"&quot;";
+    default:
+        return {};
+    }
+}
 
 QString EscapeHtml(const QString& str)
 {

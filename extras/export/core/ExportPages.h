@@ -22,6 +22,23 @@ QString EscapeMarkdown(const QString& str);
 QString EscapeHtml(const QString& str);
 // The address of an attachment as a link target, empty when it should not be one (a script, no address).
 QString AttachmentHref(const CExportPlan& plan, int nNode, int nAttachment);
+// Appends text, each character for which replacement(ch) gives a replacement as that, the rest in runs.
+template<typename FReplacement>
+void AppendReplaced(QString& strOut, QStringView text, FReplacement replacement)
+{
+    qsizetype nRun = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView by = replacement(text[i].unicode());
+        if (by.isNull())
+            continue;
+        strOut += text.mid(nRun, i - nRun);
+        strOut += by;
+        nRun = i + 1;
+    }
+    strOut += text.mid(nRun);
+}
+// The replacement of a character special to HTML text and attribute values; null for any other.
+QStringView HtmlEntity(char16_t ch);
 // A YAML scalar in double quotes.
 QString YamlString(const QString& str);
 

@@ -432,35 +432,11 @@ const QTextCharFormat& HtmlDefaults()
     return t_fmt;
 }
 
+// Text of a run as Qt writes it, a line break within its paragraph as <br />.
 void AppendHtmlEscaped(QString& strOut, QStringView text)
 {
-    qsizetype nCopied = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QStringView replacement;
-        switch (text[i].unicode()) {
-        case u'<':
-            replacement = u"&lt;";
-            break;
-        case u'>':
-            replacement = u"&gt;";
-            break;
-        case u'&':
-            replacement = u"&amp;";
-            break;
-        case u'"':
-            replacement = u"&quot;";
-            break;
-        case QChar::LineSeparator:
-            replacement = u"<br />";
-            break;
-        default:
-            continue;
-        }
-        strOut += text.mid(nCopied, i - nCopied);
-        strOut += replacement;
-        nCopied = i + 1;
-    }
-    strOut += text.mid(nCopied);
+    AppendReplaced(strOut, text,
+                   [](char16_t ch) { return ch == QChar::LineSeparator ? QStringView(u"<br />") : HtmlEntity(ch); });
 }
 
 QString ColorValue(const QColor& color)
