@@ -1,6 +1,7 @@
 // The RTF reader on files from outside: the shared corpus, damaged files and the reference cards.
 
 #include "tests/database/rtf/RtfTestUtil.h"
+#include "tests/support/SharedFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +16,6 @@
 using namespace RtfReaderTest;
 
 namespace {
-
-QString SharedFixtures()
-{
-#ifdef ZETTRA_SHARED_FIXTURES
-    const QString strPath = QStringLiteral(ZETTRA_SHARED_FIXTURES);
-    if (QDir(strPath).exists())
-        return strPath;
-#endif
-    return {};
-}
 
 // The comparison of the shared corpus: line ends, trailing blanks and trailing empty lines do not count.
 QStringList ComparableLines(QString strText)

@@ -3,6 +3,7 @@
 
 #include "database/rtf/CRtfReader.h"
 #include "extras/export/core/ExportPages.h"
+#include "tests/support/SharedFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +12,6 @@
 #include <QTextDocument>
 
 namespace {
-
-QString SharedFixtures()
-{
-#ifdef ZETTRA_SHARED_FIXTURES
-    const QString strDir = QStringLiteral(ZETTRA_SHARED_FIXTURES);
-    if (QDir(strDir).exists())
-        return strDir;
-#endif
-    return {};
-}
 
 struct SBoth
 {
