@@ -5,14 +5,20 @@
 #include "resources/CStringTable.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -254,6 +260,63 @@ bool IsPackageFileOf(const QString& strFile, const QString& strPackage, const QS
     return strName == BareName(strPackage) && !strVersion.isEmpty() && strFileVersion == strVersion;
 }
 
+// A copy of the chosen package file in a folder of its own that only this user may enter (mode 0700);
+// empty when the file cannot be read as a regular file. The chosen path may name another file by the
+// time apt-get reads it: the copy is what gets checked and installed. A named pipe or a device is
+// refused without being read.
+QString PrivateCopy(const QString& strChosen, const QTemporaryDir& folder, const QString& strName)
+{
+    if (!folder.isValid())
+        return {};
+    const int nIn = ::open(QFile::encodeName(strChosen).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (nIn < 0)
+        return {};
+    struct stat info = {};
+    const QString strCopy = folder.filePath(strName);
+    int nOut = -1;
+    bool bCopied = false;
+    if (::fstat(nIn, &info) == 0 && S_ISREG(info.st_mode)
+        && ::fcntl(nIn, F_SETFL, ::fcntl(nIn, F_GETFL) & ~O_NONBLOCK) == 0) {
+        nOut =
+            ::open(QFile::encodeName(strCopy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (nOut >= 0) {
+        bCopied = true;
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t nRead = ::read(nIn, buffer, sizeof buffer);
+            if (nRead == 0)
+                break;
+            if (nRead < 0) {
+                if (errno == EINTR)
+                    continue;
+                bCopied = false;
+                break;
+            }
+            for (ssize_t nDone = 0; nDone < nRead && bCopied;) {
+                const ssize_t nWritten = ::write(nOut, buffer + nDone, size_t(nRead - nDone));
+                if (nWritten < 0 && errno == EINTR)
+                    continue;
+                if (nWritten <= 0)
+                    bCopied = false;
+                else
+                    nDone += nWritten;
+            }
+            if (!bCopied)
+                break;
+        }
+        if (::close(nOut) != 0)
+            bCopied = false;
+    }
+    ::close(nIn);
+    if (!bCopied) {
+        if (nOut >= 0)
+            QFile::remove(strCopy);
+        return {};
+    }
+    return strCopy;
+}
+
 } // namespace
 
 void CInstallRepair::SetPackageFileHook(PackageFileHook hook)
@@ -313,14 +376,17 @@ CInstallRepair::EOutcome CInstallRepair::Repair(IProgress* pProgress, const QStr
     // output. pkexec asks for the administrator's password and ends with 126 when that is refused, 127
     // when it cannot ask.
     QString strSource = strPackage;
+    // Lives until apt-get is done with the copy in it, and takes it along.
+    std::optional<QTemporaryDir> privateFolder;
     if (!AptHasSource(strPackage)) {
         const QString strVersion = InstalledVersion(strPackage);
         const QString strChosen = ChoosePackageFile(strPackage, strVersion);
         if (strChosen.isEmpty())
             return EOutcome::Declined;
-        // apt-get takes a file for a package only when its name is a path.
-        strSource = QFileInfo(strChosen).absoluteFilePath();
-        if (!IsPackageFileOf(strSource, strPackage, strVersion))
+        // apt-get takes a file for a package only when its name is a path, as the copy's is.
+        privateFolder.emplace(QDir::tempPath() + u"/zettra-reader-repair-XXXXXX"_s);
+        strSource = PrivateCopy(strChosen, *privateFolder, BareName(strPackage) + u".deb"_s);
+        if (strSource.isEmpty() || !IsPackageFileOf(strSource, strPackage, strVersion))
             return Failed();
     }
     if (pProgress)

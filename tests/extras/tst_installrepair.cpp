@@ -9,7 +9,9 @@
 #include "tests/support/CRecordingSinks.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -18,6 +20,8 @@
 #include <QTest>
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -64,13 +68,13 @@ public:
                 onOutput(run.baOutput.mid(nAt, 1));
         }
         if (whileRunning)
-            whileRunning(strProgram);
+            whileRunning(strProgram, arguments);
         return run;
     }
 
     QList<CRun> script;
     QStringList commands;
-    std::function<void(const QString& strProgram)> whileRunning;
+    std::function<void(const QString& strProgram, const QStringList& arguments)> whileRunning;
 };
 
 // Message boxes recorded, with a look at the repair window at the moment each is shown.
@@ -224,9 +228,12 @@ private slots:
 
     // No apt source offers a package installed from a file: the user names the package file, which must
     // be the installed package in the installed version before apt-get gets it with administrator rights.
+    // What is checked and installed is a copy in a folder only this user may enter ("<copy>" below): the
+    // chosen file is replaced by another one as soon as it has been checked, and apt-get must still get
+    // the bytes that were checked.
     void installedFromAFile_data()
     {
-        QTest::addColumn<QString>("chosen"); // the file the user picks; empty: cancelled
+        QTest::addColumn<QString>("chosen"); // "package", "pipe", "folder", "missing"; empty: cancelled
         QTest::addColumn<QList<CRun>>("script"); // after the search, the check and apt-cache madison
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QStringList>("messages");
@@ -234,32 +241,37 @@ private slots:
 
         const QString strVersion = u"dpkg-query --show --showformat=${Version} zettra-reader"_s;
         const QString strChoose = u"choose zettra-reader 0.1.0"_s;
-        const QString strFile = u"/home/anna/Downloads/zettra-reader_0.1.0_amd64.deb"_s;
-        const QString strFields = u"dpkg-deb --field "_s + strFile + u" Package Version"_s;
-        const QString strReinstall = u"pkexec /usr/bin/apt-get -o APT::Status-Fd=1 install --reinstall -y "_s + strFile;
+        const QString strFields = u"dpkg-deb --field <copy> Package Version"_s;
+        const QString strReinstall = u"pkexec /usr/bin/apt-get -o APT::Status-Fd=1 install --reinstall -y <copy>"_s;
+        const QString strPackage = u"package"_s;
         QTest::newRow("its package file")
-            << strFile
+            << strPackage
             << QList<CRun> {Ran(0, "0.1.0\n"), Ran(0, "Package: zettra-reader\nVersion: 0.1.0\n"), Ran(0), Ran(0)}
             << QStringList {strVersion, strChoose, strFields, strReinstall, Verify} << QStringList {u"?"_s, Reinstalled}
             << int(CInstallRepair::EOutcome::Repaired);
-        QTest::newRow("another version") << strFile
+        QTest::newRow("another version") << strPackage
                                          << QList<CRun> {Ran(0, "0.1.0\n"),
                                                          Ran(0, "Package: zettra-reader\nVersion: 0.2.0\n")}
                                          << QStringList {strVersion, strChoose, strFields}
                                          << QStringList {u"?"_s, Failed} << int(CInstallRepair::EOutcome::Failed);
-        QTest::newRow("another package") << strFile
+        QTest::newRow("another package") << strPackage
                                          << QList<CRun> {Ran(0, "0.1.0\n"),
                                                          Ran(0, "Package: zettra-tools\nVersion: 0.1.0\n")}
                                          << QStringList {strVersion, strChoose, strFields}
                                          << QStringList {u"?"_s, Failed} << int(CInstallRepair::EOutcome::Failed);
         QTest::newRow("not a package file")
-            << strFile
+            << strPackage
             << QList<CRun> {Ran(0, "0.1.0\n"), Ran(2, "dpkg-deb: error: 'x' is not a Debian format archive\n")}
             << QStringList {strVersion, strChoose, strFields} << QStringList {u"?"_s, Failed}
             << int(CInstallRepair::EOutcome::Failed);
         QTest::newRow("cancelled") << QString() << QList<CRun> {Ran(0, "0.1.0\n")}
                                    << QStringList {strVersion, strChoose} << QStringList {u"?"_s}
                                    << int(CInstallRepair::EOutcome::Declined);
+        // Nothing that is not a regular file is read, and a pipe nobody writes to does not hang the window.
+        for (const char* pszKind : {"pipe", "folder", "missing"})
+            QTest::newRow(pszKind) << QString::fromLatin1(pszKind) << QList<CRun> {Ran(0, "0.1.0\n")}
+                                   << QStringList {strVersion, strChoose} << QStringList {u"?"_s, Failed}
+                                   << int(CInstallRepair::EOutcome::Failed);
     }
 
     void installedFromAFile()
@@ -270,6 +282,19 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(int, outcome);
 
+        QTemporaryDir downloads;
+        QVERIFY(downloads.isValid());
+        const QString strFile = downloads.filePath(u"zettra-reader_0.1.0_amd64.deb"_s);
+        const QByteArray baChecked = "!<arch>\ndebian-binary the package that is checked";
+        if (chosen == u"package"_s) {
+            QFile file(strFile);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(baChecked) == baChecked.size());
+        } else if (chosen == u"pipe"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(strFile).constData(), 0600), 0);
+        } else if (chosen == u"folder"_s) {
+            QVERIFY(QDir(downloads.path()).mkdir(u"zettra-reader_0.1.0_amd64.deb"_s));
+        }
+
         CRecordingSinks sinks;
         sinks.results = {CMessageBox::EResult::Yes};
         CScriptedRunner runner;
@@ -277,12 +302,40 @@ private slots:
         runner.script = QList<CRun> {Ran(0, Owner), Ran(0, Damaged), Ran(0)} + script;
         CInstallRepair::SetPackageFileHook([&](const QString& strPackage, const QString& strVersion) {
             runner.commands.append(u"choose "_s + strPackage + u' ' + strVersion);
-            return chosen;
+            return chosen.isEmpty() ? QString() : strFile;
         });
+        QString strCopy;
+        QByteArray baInstalled;
+        runner.whileRunning = [&](const QString& strProgram, const QStringList& arguments) {
+            if (strProgram == u"dpkg-deb"_s) {
+                strCopy = arguments.value(1);
+                struct stat info = {};
+                QCOMPARE(::lstat(QFile::encodeName(QFileInfo(strCopy).path()).constData(), &info), 0);
+                QVERIFY(S_ISDIR(info.st_mode));
+                QCOMPARE(info.st_uid, ::geteuid());
+                QCOMPARE(info.st_mode & 0777, mode_t(0700));
+                // Checked: now someone puts another package in its place.
+                QVERIFY(QFile::remove(strFile));
+                QFile other(strFile);
+                QVERIFY(other.open(QIODevice::WriteOnly) && other.write("another package") > 0);
+            } else if (strProgram == u"pkexec"_s) {
+                QFile installed(arguments.last());
+                QVERIFY(installed.open(QIODevice::ReadOnly));
+                baInstalled = installed.readAll();
+            }
+        };
         const auto outcomeOf = CInstallRepair::Repair(nullptr, u"/usr/bin/zettra-reader"_s);
         CInstallRepair::SetPackageFileHook({});
         QCOMPARE(int(outcomeOf), outcome);
+        if (!strCopy.isEmpty()) {
+            QVERIFY(!strCopy.startsWith(downloads.path()));
+            commands.replaceInStrings(u"<copy>"_s, strCopy);
+            // The copy and its folder are gone again.
+            QVERIFY(!QFileInfo::exists(QFileInfo(strCopy).path()));
+        }
         QCOMPARE(runner.commands, QStringList({Search, Verify, Madison}) + commands);
+        if (outcome == int(CInstallRepair::EOutcome::Repaired))
+            QCOMPARE(baInstalled, baChecked);
         QStringList texts;
         for (const CMessageBox::CRequest& request : sinks.messages)
             texts.append(request.icon == CMessageBox::EIcon::Question ? u"?"_s : request.strText);
@@ -329,7 +382,7 @@ private slots:
         QString strStep;
         int nValue = -1;
         QStringList lines;
-        runner.whileRunning = [&](const QString& strProgram) {
+        runner.whileRunning = [&](const QString& strProgram, const QStringList&) {
             if (strProgram != u"pkexec"_s)
                 return;
             pSeen = owner.findChild<CRepairDlg*>();
