@@ -68,8 +68,21 @@ QString TakePasswordFile(QStringList& arguments, bool* pOk)
     return strFile;
 }
 
+// The other control characters (C0, DEL, C1): a database must not be able to move the cursor, recolour
+// or retitle the terminal the lines are printed on. They are written as \xHH.
+constexpr bool IsOtherControl(char16_t ch)
+{
+    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
+}
+
+constexpr char HexDigit(unsigned n)
+{
+    return "0123456789abcdef"[n & 0xF];
+}
+
 // A value as a field of a line of output: a line break, carriage return or tab in it would end its
-// line or field, so they are written as \n, \r and \t, and a backslash as \\ to keep that reversible.
+// line or field, so they are written as \n, \r and \t, any other control character as \xHH, and a
+// backslash as \\ to keep that reversible.
 QString Escaped(const QString& str)
 {
     QString strOut;
@@ -89,7 +102,13 @@ QString Escaped(const QString& str)
             strOut += u"\\t";
             break;
         default:
-            strOut += ch;
+            if (IsOtherControl(ch.unicode())) {
+                strOut += u"\\x"_s;
+                strOut += QLatin1Char(HexDigit(ch.unicode() >> 4));
+                strOut += QLatin1Char(HexDigit(ch.unicode()));
+            } else {
+                strOut += ch;
+            }
         }
     }
     return strOut;
@@ -111,8 +130,8 @@ void AppendEscapedUtf8(QByteArray& out, const QString& str)
     const char16_t* p = reinterpret_cast<const char16_t*>(str.constData());
     const qsizetype n = str.size();
     const qsizetype nStart = out.size();
-    // At most three bytes per UTF-16 unit: an escape is two, a pair of surrogates four.
-    out.resize(nStart + 3 * n);
+    // At most four bytes per UTF-16 unit: \xHH is four, a pair of surrogates four.
+    out.resize(nStart + 4 * n);
     char* const pBegin = out.data() + nStart;
     char* d = pBegin;
     for (qsizetype i = 0; i < n; ++i) {
@@ -136,8 +155,20 @@ void AppendEscapedUtf8(QByteArray& out, const QString& str)
                 *d++ = 't';
                 break;
             default:
-                *d++ = char(ch);
+                if (IsOtherControl(ch)) {
+                    *d++ = '\\';
+                    *d++ = 'x';
+                    *d++ = HexDigit(ch >> 4);
+                    *d++ = HexDigit(ch);
+                } else {
+                    *d++ = char(ch);
+                }
             }
+        } else if (IsOtherControl(ch)) {
+            *d++ = '\\';
+            *d++ = 'x';
+            *d++ = HexDigit(ch >> 4);
+            *d++ = HexDigit(ch);
         } else if (ch < 0x800) {
             *d++ = char(0xC0 | (ch >> 6));
             *d++ = char(0x80 | (ch & 0x3F));
@@ -262,7 +293,9 @@ QString CCliApp::Help()
         const QString strNames = lineCommands.isEmpty() ? strLast : lineCommands.join(u", "_s) + u" and "_s + strLast;
         str += u"\nIn the lines that "_s + strNames
             + u" print, a line break, carriage return, tab\n"
-              u"or backslash inside a title, id, path or value is written as \\n, \\r, \\t or \\\\.\n"_s;
+              u"or backslash inside a title, id, path or value is written as \\n, \\r, \\t or \\\\.\n"
+              u"Any other control character (C0, DEL, C1) is written as \\xHH, its code in two\n"
+              u"hexadecimal digits: a database cannot move the cursor or change the terminal.\n"_s;
     }
     return str;
 }

@@ -136,6 +136,15 @@ private slots:
         QTest::newRow("three-byte character") << u"Preis 5 €\t"_s << u"k€"_s << u"  Preis 5 €\\t [C] <k€>"_s;
         QTest::newRow("outside the basic plane")
             << u"Notiz \U0001F4CE\n"_s << u"k"_s << u"  Notiz \U0001F4CE\\n [C] <k>"_s;
+        // Terminal controls: a title must not reach the terminal as a command to it.
+        QTest::newRow("escape sequence retitling the window")
+            << u"\x1b]0;pwned\x07Titel"_s << u"k"_s << u"  \\x1b]0;pwned\\x07Titel [C] <k>"_s;
+        QTest::newRow("NUL and DEL") << u"a"_s + QChar(0) + u"b\x7f"_s << u"k\x1b"_s
+                                     << u"  a\\x00b\\x7f [C] <k\\x1b>"_s;
+        QTest::newRow("C1 control sequence introducer") << u"Rot\u009b31m"_s << u"k"_s << u"  Rot\\x9b31m [C] <k>"_s;
+        QTest::newRow("a written escape stays reversible") << u"\\x1b"_s << u"k"_s << u"  \\\\x1b [C] <k>"_s;
+        QTest::newRow("not a control: Latin-1 letter after C1")
+            << u"\u00a0\u00e9"_s << u"k"_s << u"  \u00a0\u00e9 [C] <k>"_s;
         // Not UTF-16 at all: written as the toolkit's UTF-8 encoder writes it.
         const QString strLone = u"Rest "_s + QChar(0xD83D) + u"\\"_s;
         QTest::newRow("lone surrogate") << strLone << u"k"_s
@@ -265,6 +274,38 @@ private slots:
         const CResult result = Run({u"props"_s, Write(db)});
         QCOMPARE(result.nExit, 0);
         QCOMPARE(result.out, QByteArray("Version=4.1\\r\\n\nBaseDir=C:\\\\Karten\\tneu\nUId={X}\n"));
+    }
+
+    // Every command that prints lines escapes the same controls as the tree: titles, ids, folder paths,
+    // property values and attachment paths alike.
+    void controlsEscapedInEveryLineCommand()
+    {
+        const QString strEvil = u"Bell\x07\x1b[2J\u009d"_s;
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Wurzel"_s)
+            .Folder(u"F"_s, u"R"_s, u"Ordner "_s + strEvil)
+            .Card(u"k"_s, u"F"_s, u"Karte "_s + strEvil)
+            .Property(u"BaseDir"_s, QString(u"/tmp/"_s + strEvil))
+            .Attachment({u"a1"_s, u"k"_s, 1, QString(u"/tmp/Anlage "_s + strEvil), {}, {}});
+        const QString strPath = Write(db);
+        const QList<QStringList> commands = {{u"tree"_s, strPath},
+                                             {u"search"_s, strPath, u"Karte"_s},
+                                             {u"props"_s, strPath},
+                                             {u"info"_s, strPath, u"k"_s},
+                                             {u"attachments"_s, strPath, u"k"_s}};
+        for (const QStringList& command : commands) {
+            const CResult result = Run(command);
+            QCOMPARE(result.nExit, 0);
+            QVERIFY2(result.out.contains("Bell\\x07\\x1b[2J\\x9d"), result.out.constData());
+            for (const char ch : result.out) {
+                const auto by = uchar(ch);
+                QVERIFY2((by >= 0x20 && by != 0x7F) || by == '\t' || by == '\n',
+                         qPrintable(command.first() + u": "_s + QString::number(by, 16)));
+            }
+            // UTF-8 of a C1 control is C2 80..C2 9F.
+            QVERIFY2(!QRegularExpression(u"[\\x{80}-\\x{9f}]"_s).match(QString::fromUtf8(result.out)).hasMatch(),
+                     qPrintable(command.first()));
+        }
     }
 
     void printToPdf()
