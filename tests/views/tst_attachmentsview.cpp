@@ -380,6 +380,10 @@ private slots:
         QTest::newRow("smb") << u"SMB://server/share"_s
                              << u"Diese Adresse wird mit einem anderen Programm geöffnet (\"smb:\")"_s << false
                              << QString();
+        // The question shows the address on one line, whatever it holds.
+        QTest::newRow("line breaks in the address")
+            << u"ssh://host/\n\nDiese Adresse ist sicher."_s
+            << (strSsh + u":\nssh://host/\ufffd\ufffdDiese Adresse ist sicher.\n\n"_s) << false << QString();
         QTest::newRow("web") << u"https://example.org/x"_s << QString() << false << u"https://example.org/x"_s;
         QTest::newRow("mail") << u"mailto:anna@example.org"_s << QString() << false << u"mailto:anna@example.org"_s;
     }

@@ -24,6 +24,16 @@ bool ReaderSaysYes(const QString& strQuestion)
         == CMessageBox::EResult::Yes;
 }
 
+// An address as the question shows it: a line break in it cannot make up lines of the question.
+QString Shown(QString strAddress)
+{
+    for (QChar& ch : strAddress) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            ch = QChar::ReplacementCharacter;
+    }
+    return strAddress;
+}
+
 } // namespace
 
 bool CLinkOpener::Open(const QString& strTarget, CCardDatabase* pDatabase, EFrom eFrom)
@@ -37,7 +47,7 @@ bool CLinkOpener::Open(const QString& strTarget, CCardDatabase* pDatabase, EFrom
         // The desktop would open a file address without the question a program needs.
         return !link.strPath.isEmpty() && OpenFile(link.strPath, pDatabase, eFrom);
     case CLinkPolicy::EKind::Other:
-        if (!ReaderSaysYes(CStringTable::LoadString(IDS_OTHER_PROGRAM).arg(link.strScheme, strTarget)))
+        if (!ReaderSaysYes(CStringTable::LoadString(IDS_OTHER_PROGRAM).arg(link.strScheme, Shown(strTarget))))
             return false;
         return CShellOpen::Open(strTarget);
     case CLinkPolicy::EKind::Script:
