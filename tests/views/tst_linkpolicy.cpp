@@ -40,6 +40,10 @@ private slots:
         QTest::newRow("colon by name") << u"javascript&colon;alert(1)"_s << K::Script << u"javascript"_s << QString();
         QTest::newRow("tab as a reference")
             << u"java&Tab;script:alert(1)"_s << K::Script << u"javascript"_s << QString();
+        QTest::newRow("letter as a reference")
+            << u"&#x6A;avascript:alert(1)"_s << K::Script << u"javascript"_s << QString();
+        QTest::newRow("NUL before") << QStringLiteral("\0javascript:alert(1)") << K::Script << u"javascript"_s
+                                    << QString();
         QTest::newRow("escaped colon") << u"javascript\\:alert(1)"_s << K::Script << u"javascript"_s << QString();
         QTest::newRow("vbscript") << u"VBScript:MsgBox(1)"_s << K::Script << u"vbscript"_s << QString();
         QTest::newRow("data") << u"data:text/html,<script>alert(1)</script>"_s << K::Script << u"data"_s << QString();
@@ -65,6 +69,10 @@ private slots:
         QTest::newRow("ssh") << u"ssh://root@host"_s << K::Other << u"ssh"_s << QString();
         QTest::newRow("apt") << u"apt:hello"_s << K::Other << u"apt"_s << QString();
         QTest::newRow("smb") << u"SMB://server/share"_s << K::Other << u"smb"_s << QString();
+        QTest::newRow("a protocol handler of Windows")
+            << u"ms-msdt:/id PCWDiagnostic"_s << K::Other << u"ms-msdt"_s << QString();
+        QTest::newRow("view-source") << u"view-source:javascript:alert(1)"_s << K::Other << u"view-source"_s
+                                     << QString();
         QTest::newRow("relative") << u"Anlagen/a.txt"_s << K::None << QString() << QString();
         QTest::newRow("empty") << QString() << K::None << QString() << QString();
 
