@@ -65,6 +65,15 @@ const QHash<int, QString>& Strings()
         // file (%1: the package, %2: its version).
         {175, u"Paketdatei von %1 %2 auswählen"_s},
         {176, u"Debian-Pakete (*.deb)"_s},
+        // Opening an address that the desktop hands to another program (%1: its scheme, %2: the address),
+        // and a link in a card's text to a file that would start a program.
+        {177,
+         u"Diese Adresse wird mit einem anderen Programm geöffnet (\"%1:\"):\n%2\n\nÖffnen Sie sie nur, wenn Sie "
+         u"ihrer Herkunft vertrauen.\n\nSoll sie geöffnet werden?"_s},
+        {178,
+         u"Dieser Link führt zu einem Programm oder einem Skript:\n%1\n\nEin Programm aus einer Datenbank kann "
+         u"Ihren Computer und Ihre Daten schädigen. Öffnen Sie es nur, wenn Sie seiner Herkunft vertrauen.\n\n"
+         u"Möchten Sie es trotzdem ausführen?"_s},
         {57344, u"Zettra Reader"_s},
         // Titles of the main window's bars and panes, the open dialog and the document string.
         {101, u"Menüleiste"_s},

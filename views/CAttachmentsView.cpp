@@ -3,24 +3,20 @@
 #include "app/core/CSettings.h"
 #include "database/CAttachment.h"
 #include "database/CCardDatabase.h"
-#include "database/CMessageBox.h"
 #include "database/CReaderDoc.h"
-#include "database/jet/NativePath.h"
 #include "frames/base/CHelp.h"
 #include "frames/base/CHelpTopics.h"
 #include "frames/base/CListPresentation.h"
 #include "frames/base/IEntryWindow.h"
 #include "resources/CMenuResources.h"
-#include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
 #include "views/CAttachmentsModel.h"
 #include "views/CPathMapDlg.h"
-#include "views/core/CShellOpen.h"
+#include "views/core/CLinkOpener.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -174,7 +170,7 @@ void CAttachmentsView::OnOpen()
         return;
     switch (AttachmentInfo::KindOf(*pAttachment)) {
     case EAttachmentKind::Url:
-        CShellOpen::Open(pAttachment->m_strPathName);
+        CLinkOpener::Open(pAttachment->m_strPathName, pDatabase, CLinkOpener::EFrom::Attachment);
         return;
     case EAttachmentKind::Link: {
         QString strTarget;
@@ -184,22 +180,9 @@ void CAttachmentsView::OnOpen()
         return;
     }
     case EAttachmentKind::File:
-        break;
+        CLinkOpener::OpenFile(pAttachment->m_strPathName, pDatabase, CLinkOpener::EFrom::Attachment);
+        return;
     }
-    // The path as the list resolved it a moment ago is resolved again: the base folder may have changed.
-    const CAttachmentTexts::STexts texts = CAttachmentTexts(pDatabase, CPathMap::Load()).Of(*pAttachment);
-    if (texts.strTarget.isEmpty() || !NativePath::Exists(texts.strTarget))
-        return;
-    // A database may come from anyone: a program in it is never started on a double-click alone.
-    if (AttachmentInfo::IsProgram(texts.strTarget)
-        && CMessageBox::AskSecondDefault(CStringTable::LoadString(171).arg(NativePath::ForDisplay(texts.strTarget)),
-                                         CMessageBox::EIcon::Exclamation, CMessageBox::EButtons::YesNo)
-            != CMessageBox::EResult::Yes)
-        return;
-    // As a file URL of the name's bytes, so that a name that is no UTF-8 reaches the desktop unchanged.
-    QByteArray baUrl = QByteArrayLiteral("file://");
-    baUrl += NativePath::Encode(texts.strTarget).toPercentEncoding("/");
-    CShellOpen::Open(QString::fromLatin1(baUrl));
 }
 
 void CAttachmentsView::EditPathMap()

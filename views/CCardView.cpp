@@ -18,8 +18,8 @@
 #include "views/CRichEditCtrlHelper.h"
 #include "views/core/CCardLink.h"
 #include "views/core/CCardPrinter.h"
+#include "views/core/CLinkOpener.h"
 #include "views/core/CPageMargins.h"
-#include "views/core/CShellOpen.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -414,7 +414,8 @@ void CCardView::OpenLinkAtSelection()
     selection.setPosition(nLineStart + link.nEnd, QTextCursor::KeepAnchor);
     setTextCursor(selection);
     if (link.action == CCardLink::EAction::Open)
-        CShellOpen::Open(link.strTarget);
+        CLinkOpener::Open(link.strTarget, GetDocument() ? GetDocument()->GetCardDatabase() : nullptr,
+                          CLinkOpener::EFrom::Card);
 }
 
 bool CCardView::Print(bool bDialog)

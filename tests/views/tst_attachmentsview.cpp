@@ -1,7 +1,7 @@
 // The attachments list: the texts and icons of each kind, paths resolved against the base folder and
 // through the folder mapping, sorting by the header cycle with its ties, the presentations and their
 // setting, the merge after a reload, and opening (only the focused item; programs only when the reader
-// says yes).
+// says yes; addresses by their scheme).
 
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
@@ -333,6 +333,107 @@ private slots:
         open(u"a1"_s);
         QCOMPARE(pFrame->GetContentsView()->GetSelectedId(), u"plan"_s);
         QCOMPARE(pView->GetEntryId(), u"plan"_s);
+    }
+
+    // Addresses by their scheme: a file address goes the way of a file (the folder mapping, the question
+    // before a program), an address for another program asks first, a script never opens. "<files>" is
+    // the mapped folder, "<db>" the folder of the database.
+    void openByAddress_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("question"); // the beginning of the question asked, if one is
+        QTest::addColumn<bool>("bYes");
+        QTest::addColumn<QString>("opened"); // what reaches the desktop, if anything
+
+        const QString strProgram = u"Diese Anlage ist ein Programm"_s;
+        const QString strSsh = u"Diese Adresse wird mit einem anderen Programm geöffnet (\"ssh:\")"_s;
+        QTest::newRow("file:///, a script") << u"file://<files>/run-me.sh"_s << strProgram << false << QString();
+        QTest::newRow("file:///, a script, yes")
+            << u"file://<files>/run-me.sh"_s << strProgram << true << u"file://<files>/run-me.sh"_s;
+        QTest::newRow("FILE:/, a script") << u"FILE:<files>/run-me.sh"_s << strProgram << false << QString();
+        QTest::newRow("file:/, a launcher not executable")
+            << u"file:<files>/start.desktop"_s << strProgram << false << QString();
+        QTest::newRow("localhost, a launcher")
+            << u"file://LOCALHOST<files>/start.desktop"_s << strProgram << false << QString();
+        QTest::newRow("percent-encoded, a script")
+            << u"file://<files>/run%2Dme.sh"_s << strProgram << false << QString();
+        QTest::newRow("drive, mapped, a script")
+            << u"file:///D:/Zettra/run-me.sh"_s << strProgram << false << QString();
+        QTest::newRow("drive as host, mapped")
+            << u"FILE://D:/Zettra/notiz.txt"_s << QString() << false << u"file://<files>/notiz.txt"_s;
+        QTest::newRow("share, mapped") << u"file://server/share/notiz.txt"_s << QString() << false
+                                       << u"file://<files>/notiz.txt"_s;
+        QTest::newRow("relative to the base folder")
+            << u"file:Anlagen/notiz.txt"_s << QString() << false << u"file://<db>/Anlagen/notiz.txt"_s;
+        QTest::newRow("a document") << u"file://<files>/notiz.txt"_s << QString() << false
+                                    << u"file://<files>/notiz.txt"_s;
+        QTest::newRow("missing") << u"file://<files>/fehlt.txt"_s << QString() << false << QString();
+        QTest::newRow("unmapped drive") << u"file:///E:/notiz.txt"_s << QString() << false << QString();
+        for (const QString& strScript :
+             {u"javascript:alert(document.title)"_s, u"JaVaScRiPt:alert(1)"_s, u"java\tscript:alert(1)"_s,
+              u"javascript&#58;alert(1)"_s, u"vbscript:msgbox(1)"_s, u"data:text/html,<script>alert(1)</script>"_s})
+            QTest::addRow("script %s", qPrintable(strScript)) << strScript << QString() << true << QString();
+        QTest::newRow("ssh, no") << u"ssh://root@host"_s << strSsh << false << QString();
+        QTest::newRow("ssh, yes") << u"ssh://root@host"_s << strSsh << true << u"ssh://root@host"_s;
+        QTest::newRow("apt") << u"apt:hello"_s << u"Diese Adresse wird mit einem anderen Programm geöffnet (\"apt:\")"_s
+                             << false << QString();
+        QTest::newRow("smb") << u"SMB://server/share"_s
+                             << u"Diese Adresse wird mit einem anderen Programm geöffnet (\"smb:\")"_s << false
+                             << QString();
+        // The question shows the address on one line, whatever it holds.
+        QTest::newRow("line breaks in the address")
+            << u"ssh://host/\n\nDiese Adresse ist sicher."_s
+            << (strSsh + u":\nssh://host/\ufffd\ufffdDiese Adresse ist sicher.\n\n"_s) << false << QString();
+        QTest::newRow("web") << u"https://example.org/x"_s << QString() << false << u"https://example.org/x"_s;
+        QTest::newRow("mail") << u"mailto:anna@example.org"_s << QString() << false << u"mailto:anna@example.org"_s;
+    }
+
+    void openByAddress()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, question);
+        QFETCH(bool, bYes);
+        QFETCH(QString, opened);
+        CPathMap({{u"d:\\zettra"_s, m_files.path()}, {u"\\\\server\\share"_s, m_files.path()}}).Save();
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Wurzel"_s).Card(u"q"_s, u"R"_s, u"Quellen"_s, 1);
+        db.Property(u"Version"_s, u"4.0.0.0"_s).Property(u"BaseDir"_s, QString());
+        m_strPath = m_fixture.Database(u"adressen%1.zdb"_s.arg(++m_nDatabases), db);
+        const QString strDb = QFileInfo(m_strPath).path();
+        auto place = [&](QString str) {
+            return str.replace(u"<files>"_s, m_files.path()).replace(u"<db>"_s, strDb);
+        };
+        db.Attachment({u"a"_s, u"q"_s, 1, place(path), {}, {}});
+        QVERIFY(db.Write(m_strPath));
+        MakeFiles();
+        QVERIFY(WriteFile(m_files.filePath(u"run-me.sh"_s), "#!/bin/sh\necho hallo\n"));
+        QVERIFY(QFile::setPermissions(m_files.filePath(u"run-me.sh"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(WriteFile(m_files.filePath(u"start.desktop"_s),
+                          "[Desktop Entry]\nType=Application\nName=Start\nExec=touch gestartet\n"));
+        QVERIFY(QFile::setPermissions(m_files.filePath(u"start.desktop"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(WriteFile(m_files.filePath(u"notiz.txt"_s), "Hallo\n"));
+
+        CChildFrame* pFrame = OpenWindow(m_strPath);
+        QVERIFY(pFrame && pFrame->GoToEntry(u"q"_s));
+        CAttachmentsView* pView = pFrame->GetAttachmentsView();
+        QCOMPARE(pView->GetModel()->rowCount(), 1);
+        pView->GetDetailsCtrl()->selectionModel()->setCurrentIndex(pView->GetModel()->index(0, 0),
+                                                                   QItemSelectionModel::ClearAndSelect);
+        m_pSinks->results = {bYes ? CMessageBox::EResult::Yes : CMessageBox::EResult::No};
+        QVERIFY(pView->OnCmdMsg(ID_ATTACHMENT_OPEN, nullptr));
+        const QList<CMessageBox::CRequest> asked = m_pSinks->messages;
+        m_pSinks->messages.clear();
+        if (question.isEmpty()) {
+            QCOMPARE(asked.size(), 0);
+        } else {
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(asked[0].strText.startsWith(question), qPrintable(asked[0].strText));
+            QVERIFY(asked[0].bSecondDefault);
+            QCOMPARE(asked[0].buttons, CMessageBox::EButtons::YesNo);
+        }
+        QCOMPARE(m_opened, opened.isEmpty() ? QStringList() : QStringList {place(opened)});
     }
 
     void onlyTheFocusedItemOpens()

@@ -23,10 +23,13 @@ char16_t AsciiLower(char16_t ch)
 // prefixes' schemes, with a host name that is no more than a host name.
 bool IsValidTarget(const QString& strTarget)
 {
+    // A colon at the end leaves an address unfinished (a port, or everything after the scheme, missing):
+    // it ends the sentence.
+    if (strTarget.endsWith(u':'))
+        return false;
     const QUrl url = CShellOpen::UrlOf(strTarget);
     if (!url.isValid())
         return false;
-    // "www.example.com:" would be read as an address of the scheme "www.example.com".
     static const QStringList schemes = {u"http"_s, u"https"_s, u"ftp"_s, u"file"_s, u"mailto"_s};
     if (!schemes.contains(url.scheme()))
         return false;

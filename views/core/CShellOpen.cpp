@@ -1,6 +1,10 @@
 #include "views/core/CShellOpen.h"
 
+#include "views/core/CLinkPolicy.h"
+
 #include <QDesktopServices>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 CShellOpen::Hook& TheHook()
@@ -17,16 +21,22 @@ void CShellOpen::SetHook(Hook hook)
 
 QUrl CShellOpen::UrlOf(const QString& strTarget)
 {
-    if (strTarget.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
-        return QUrl::fromUserInput(strTarget);
+    // Always a web address: Qt's guess would read "www.example.com:8080" as the scheme "www.example.com".
+    if (strTarget.startsWith(u"www."_s, Qt::CaseInsensitive))
+        return QUrl(u"http://"_s + strTarget, QUrl::TolerantMode);
     return QUrl(strTarget, QUrl::TolerantMode);
 }
 
 bool CShellOpen::Open(const QString& strTarget)
 {
+    // The callers judge every target before it comes here; a script that slipped past them still stops:
+    // the desktop would hand it to a browser, which runs it.
+    const QUrl url = UrlOf(strTarget);
+    if (CLinkPolicy::IsScript(strTarget) || CLinkPolicy::IsScript(url.toString()))
+        return false;
     if (const Hook& hook = TheHook()) {
         hook(strTarget);
         return true;
     }
-    return QDesktopServices::openUrl(UrlOf(strTarget));
+    return QDesktopServices::openUrl(url);
 }

@@ -2,6 +2,7 @@
 #include "extras/export/core/ExportPages.h"
 #include "resources/CStringTable.h"
 #include "resources/PropertyTextIds.h"
+#include "views/core/CLinkPolicy.h"
 
 #include <QDir>
 
@@ -272,24 +273,18 @@ QString AttachmentHref(const CExportPlan& plan, int nNode, int nAttachment)
     switch (attachment.eKind) {
     case CExportPlan::SAttachment::EKind::Link:
         return attachment.nLinkNode < 0 ? QString() : plan.Link(nNode, attachment.nLinkNode);
-    case CExportPlan::SAttachment::EKind::Url: {
-        const QUrl url(attachment.strTarget, QUrl::TolerantMode);
-        const QString strScheme = url.scheme().toLower();
-        // The pages run no scripts, not even one an attachment brings along.
-        if (!url.isValid() || strScheme == u"javascript"_s || strScheme == u"vbscript"_s || strScheme == u"data"_s)
-            return {};
-        return QString::fromLatin1(url.toEncoded());
-    }
+    case CExportPlan::SAttachment::EKind::Url:
+        return CLinkPolicy::PageHref(attachment.strTarget);
     case CExportPlan::SAttachment::EKind::File:
-        if (!attachment.strTarget.startsWith(u'/'))
-            return {};
-        return QString::fromLatin1(QUrl::fromLocalFile(attachment.strTarget).toEncoded());
+        // A page that opens a file hands it to whatever the desktop starts for it.
+        break;
     }
     return {};
 }
 
-QString CardHtml(const QTextDocument& document)
+QString CardHtml(QTextDocument& document)
 {
+    PageLinks(document);
     const QString strHtml = document.toHtml();
     // The body without its own style: that holds only the defaults of the program that converts, which
     // the style sheet sets for every page alike.

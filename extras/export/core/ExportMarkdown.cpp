@@ -57,8 +57,19 @@ QChar Flat(QChar ch)
     return ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator ? QChar(u' ') : ch;
 }
 
+// Whether the character at text[i] makes a bare address of the text around it, which Markdown readers
+// turn into a link by themselves: the colon of "https://", the '@' of a mail address, the dot of "www.".
+bool MakesBareAddress(QStringView text, qsizetype i)
+{
+    const QChar ch = text[i];
+    if (ch == u':' || ch == u'@')
+        return true;
+    return ch == u'.' && i >= 3 && text.mid(i - 3, 3).compare(u"www", Qt::CaseInsensitive) == 0;
+}
+
 // Appends text escaped for Markdown; chBefore is the character in front of it (a blank at a line start).
-// With bFlatten, as Flat() makes it. What needs nothing is appended in runs.
+// With bFlatten (titles, names and addresses shown as text), as Flat() makes it, and no bare address in
+// it left for a reader to make a link of. What needs nothing is appended in runs.
 template<bool bFlatten>
 void AppendEscapedAs(QString& strOut, QStringView text, QChar chBefore)
 {
@@ -69,7 +80,8 @@ void AppendEscapedAs(QString& strOut, QStringView text, QChar chBefore)
     QChar chPrev = chBefore;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = at(i);
-        const bool bEscape = NeedsEscape(ch, chPrev, i + 1 < text.size() ? at(i + 1) : QChar(u' '));
+        const bool bEscape = NeedsEscape(ch, chPrev, i + 1 < text.size() ? at(i + 1) : QChar(u' '))
+            || (bFlatten && MakesBareAddress(text, i));
         chPrev = ch;
         if (!bEscape && ch == text[i])
             continue;
@@ -279,6 +291,7 @@ QString YamlString(const QString& str)
 
 QString CardMarkdown(QTextDocument& document)
 {
+    PageLinks(document);
     struct SPiece
     {
         QString strText;

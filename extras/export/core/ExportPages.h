@@ -20,8 +20,16 @@ namespace ExportPages {
 QString EscapeMarkdown(const QString& str);
 // HTML text and attribute values.
 QString EscapeHtml(const QString& str);
-// The address of an attachment as a link target, empty when it should not be one (a script, no address).
+// The address of an attachment as a link target: a web or mail address (CLinkPolicy::PageHref) or the
+// page of an exported entry; empty for anything else, which the page shows as text.
 QString AttachmentHref(const CExportPlan& plan, int nNode, int nAttachment);
+// The links of a card's text as a page may carry them: web and mail addresses as PageHref spells them,
+// every other link (a script, a file, another program's address) made the text it shows. Both writers
+// take a card only after this.
+void PageLinks(QTextDocument& document);
+// The same for paragraphs: the paragraphs themselves when no link changes, else vecChanged, filled.
+const std::vector<SRtfParagraph>& PageLinks(const std::vector<SRtfParagraph>& vecParagraphs,
+                                            std::vector<SRtfParagraph>& vecChanged);
 // Appends text, each character for which replacement(ch) gives a replacement as that, the rest in runs.
 template<typename FReplacement>
 void AppendReplaced(QString& strOut, QStringView text, FReplacement replacement)
@@ -43,9 +51,10 @@ QStringView HtmlEntity(char16_t ch);
 QString YamlString(const QString& str);
 
 // The card text of a document whose pictures already carry the names of their files.
-// Escapes the text of the document in place first: Qt writes it into Markdown as it stands.
+// Both settle the links first (PageLinks), and the Markdown escapes the text of the document in place:
+// Qt writes it into Markdown as it stands.
 QString CardMarkdown(QTextDocument& document);
-QString CardHtml(const QTextDocument& document);
+QString CardHtml(QTextDocument& document);
 // The same texts for a card of plain paragraphs (CRtfReader::ReadParagraphs), written without a document;
 // false, with strOut empty, for paragraphs that only the document way writes right.
 bool ParagraphsMarkdown(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut);

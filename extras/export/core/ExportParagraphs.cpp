@@ -625,11 +625,13 @@ void AppendBlock(QString& strOut, const SRtfParagraph& paragraph)
 
 } // namespace
 
-bool ParagraphsMarkdown(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut)
+bool ParagraphsMarkdown(const std::vector<SRtfParagraph>& vecAsRead, QString& strOut)
 {
     strOut.clear();
-    if (!Plain(vecParagraphs))
+    if (!Plain(vecAsRead))
         return false;
+    std::vector<SRtfParagraph> vecChanged;
+    const std::vector<SRtfParagraph>& vecParagraphs = PageLinks(vecAsRead, vecChanged);
     for (size_t i = 0; i < vecParagraphs.size(); ++i) {
         const std::vector<SPiece> vecPieces = EscapedPieces(vecParagraphs[i]);
         // A last empty block writes nothing; one in the middle ends with no blank line after it.
@@ -639,11 +641,13 @@ bool ParagraphsMarkdown(const std::vector<SRtfParagraph>& vecParagraphs, QString
     return true;
 }
 
-bool ParagraphsHtml(const std::vector<SRtfParagraph>& vecParagraphs, QString& strOut)
+bool ParagraphsHtml(const std::vector<SRtfParagraph>& vecAsRead, QString& strOut)
 {
     strOut.clear();
-    if (!Plain(vecParagraphs))
+    if (!Plain(vecAsRead))
         return false;
+    std::vector<SRtfParagraph> vecChanged;
+    const std::vector<SRtfParagraph>& vecParagraphs = PageLinks(vecAsRead, vecChanged);
     strOut += u"<div class=\"card\">"_s;
     for (const SRtfParagraph& paragraph : vecParagraphs)
         AppendBlock(strOut, paragraph);
