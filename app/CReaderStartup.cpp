@@ -28,9 +28,14 @@
 #include <QTimer>
 
 #include <cstring>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+CReaderStartup::CStartedHook g_startedHook;
+
+} // namespace
 
 int CReaderStartup::Run(int& argc, char* argv[])
 {
@@ -86,7 +91,8 @@ int CReaderStartup::Run(int& argc, char* argv[])
     messageSink.SetOwner(reader.MainFrame());
     passwordPrompt.SetOwner(reader.MainFrame());
     ScheduleGrab(reader.MainFrame());
-    ScheduleTerminateForTesting(reader.MainFrame());
+    if (g_startedHook)
+        g_startedHook(reader.MainFrame());
     const int nResult = QApplication::exec();
     CHelp::SetViewer({});
     CHelpWnd::Destroy();
@@ -117,11 +123,9 @@ int CReaderStartup::RunCrashReporter(int& argc, char* argv[])
     return CCrashReportDlg::RunReporter(QApplication::arguments().mid(1));
 }
 
-void CReaderStartup::ScheduleTerminateForTesting(CMainFrame* pFrame)
+void CReaderStartup::SetStartedHook(CStartedHook hook)
 {
-    if (!pFrame || qEnvironmentVariable("ZETTRA_CRASH_TEST_TERMINATE") != u"1"_s)
-        return;
-    QTimer::singleShot(0, pFrame, [] { throw std::runtime_error("exception escaping the message loop"); });
+    g_startedHook = std::move(hook);
 }
 
 void CReaderStartup::ScheduleGrab(CMainFrame* pFrame)

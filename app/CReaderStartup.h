@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class CMainFrame;
+class QWidget;
 
 // The start of the window program, from the command line to the end of the message loop: answers
 // --version and --help, installs the crash reporter, sets up the application (style, settings key,
@@ -20,13 +23,14 @@ public:
     // The launcher's file name without ".desktop", as the package installs it.
     static constexpr QLatin1String DesktopFileName {"zettra-reader"};
 
+    // Runs once the main window is up, right before the message loop. The tests' own build of the
+    // program (tests/extras/crashing_reader.cpp) makes its faults there; the shipped program sets none.
+    using CStartedHook = std::function<void(QWidget* pMainWindow)>;
+    static void SetStartedHook(CStartedHook hook);
+
 private:
     // The process the crash reporter starts: the dialog "Ausnahmefehler" and the end.
     static int RunCrashReporter(int& argc, char* argv[]);
-    // The tests of the crash reporter need a program that meets std::terminate on its own: with
-    // ZETTRA_CRASH_TEST_TERMINATE=1, an exception escapes the message loop as soon as it runs
-    // (tests/extras/tst_crashreporter.cpp). Nothing else sets the variable.
-    static void ScheduleTerminateForTesting(CMainFrame* pFrame);
 
     // The documentation's screenshots are taken from the running program (scripts/screenshots): with
     // ZETTRA_GRAB set to a PNG file name, the program carries out the command ids listed in

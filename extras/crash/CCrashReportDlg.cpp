@@ -25,6 +25,8 @@ QString Flag(bool b)
     return b ? u"1"_s : u"0"_s;
 }
 
+QString g_strHeadlessRecord;
+
 } // namespace
 
 CCrashReportDlg::CCrashReportDlg(quint32 nCode, const QByteArray& baRecord, QWidget* pParent)
@@ -175,7 +177,7 @@ int CCrashReportDlg::RunReporter(const QStringList& arguments)
     const quint32 nCode = arguments.value(2).toUInt();
     CCrashReportDlg dlg(nCode, baRecord);
 
-    const QString strTestRecord = qEnvironmentVariable("ZETTRA_CRASH_TEST_RECORD");
+    const QString strTestRecord = g_strHeadlessRecord;
     if (strTestRecord.isEmpty()) {
         dlg.exec();
         return 0;
@@ -197,4 +199,9 @@ int CCrashReportDlg::RunReporter(const QStringList& arguments)
     out << "result: " << (dlg.result() == QDialog::Accepted ? "saved" : "open") << '\n';
     out.flush();
     return 0;
+}
+
+void CCrashReportDlg::SetHeadlessRecord(const QString& strPath)
+{
+    g_strHeadlessRecord = strPath;
 }

@@ -49,12 +49,12 @@ public:
     // The reporter process: arguments are those after the program name, starting with
     // CCrashReporter::ReportArgument. Shows the dialog and returns the program's exit code. Needs the
     // application object.
-    //
-    // With ZETTRA_CRASH_TEST_RECORD set to a file name, the dialog does not wait for the user: it
-    // shows, writes a description of itself to the standard output (see Describe), and answers
-    // "&Crash Dump erstellen..." with that file name. Only the reporter reads the variable, and it
-    // writes nowhere else; the tests of the crash reporter check a real crash headless with it.
     static int RunReporter(const QStringList& arguments);
+    // With a file name set, RunReporter does not wait for the user: the dialog shows, writes a
+    // description of itself to the standard output (see Describe), and answers "&Crash Dump erstellen..."
+    // with that file name. Only the tests' own build of the program sets it
+    // (tests/extras/crashing_reader.cpp), to check a real crash headless; the shipped program cannot.
+    static void SetHeadlessRecord(const QString& strPath);
     // The dialog's caption, texts, buttons and beeps, one "name: value" line each.
     QStringList Describe() const;
 

@@ -1,5 +1,7 @@
 #include "extras/crash/CCrashReporter.h"
 
+#include "database/CWorkerPool.h"
+
 #include <QFile>
 #include <QtGlobal>
 
@@ -22,8 +24,6 @@ namespace {
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr int SignalCount = int(sizeof(FatalSignals) / sizeof(FatalSignals[0]));
 constexpr int MaxFrames = 128;
-// Room for the handler on a stack of its own, so that a stack overflow is reported too.
-constexpr size_t AltStackSize = 256 * 1024;
 // More than any record holds; a descriptor that offers more is not ours.
 constexpr qint64 MaxRecordSize = 64 * 1024 * 1024;
 
@@ -45,11 +45,70 @@ struct CHandlerState
     char* argv[5];
     struct sigaction previous[SignalCount];
     std::terminate_handler pPreviousTerminate;
-    void* pAltStack;
 };
 
 CHandlerState g_state = {};
 std::atomic_flag g_bReporting = ATOMIC_FLAG_INIT;
+
+// The stack the handler runs on, one per thread (a thread's own stack is of no use once it overflowed,
+// and a new thread starts without one). Made when the thread is first set up, given back when the
+// thread ends. A stack that someone else gave the thread stays, when it is large enough.
+class CAltStack
+{
+public:
+    CAltStack() = default;
+    CAltStack(const CAltStack&) = delete;
+    CAltStack& operator=(const CAltStack&) = delete;
+    ~CAltStack() { Release(); }
+
+    void Arm()
+    {
+        if (m_bArmed)
+            return;
+        stack_t current = {};
+        if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)
+            && current.ss_size >= CCrashReporter::HandlerStackSize) {
+            m_bArmed = true;
+            return;
+        }
+        void* pStack = std::malloc(CCrashReporter::HandlerStackSize);
+        if (!pStack)
+            return;
+        stack_t stack = {};
+        stack.ss_sp = pStack;
+        stack.ss_size = CCrashReporter::HandlerStackSize;
+        if (::sigaltstack(&stack, &m_previous) != 0) {
+            std::free(pStack);
+            return;
+        }
+        m_pStack = pStack;
+        m_bArmed = true;
+    }
+
+    // Puts back what the thread had before.
+    void Release()
+    {
+        if (m_pStack) {
+            m_previous.ss_flags &= SS_DISABLE;
+            ::sigaltstack(&m_previous, nullptr);
+            std::free(m_pStack);
+            m_pStack = nullptr;
+        }
+        m_bArmed = false;
+    }
+
+private:
+    bool m_bArmed = false;
+    void* m_pStack = nullptr;
+    stack_t m_previous = {};
+};
+
+thread_local CAltStack t_altStack;
+
+void ArmThisThread()
+{
+    t_altStack.Arm();
+}
 
 void WriteAll(int nFd, const char* p, size_t n)
 {
@@ -243,13 +302,9 @@ bool CCrashReporter::Install(const CProduct& product)
     g_state.argv[3] = g_state.szSignalArg;
     g_state.argv[4] = nullptr;
 
-    g_state.pAltStack = std::malloc(AltStackSize);
-    if (g_state.pAltStack) {
-        stack_t stack = {};
-        stack.ss_sp = g_state.pAltStack;
-        stack.ss_size = AltStackSize;
-        ::sigaltstack(&stack, nullptr);
-    }
+    // This thread now, every worker as it starts its first task.
+    ArmThisThread();
+    CWorkerPool::SetThreadSetup(ArmThisThread);
 
     struct sigaction action = {};
     action.sa_sigaction = OnFatalSignal;
@@ -269,13 +324,9 @@ void CCrashReporter::Uninstall()
     for (int i = 0; i < SignalCount; ++i)
         ::sigaction(FatalSignals[i], &g_state.previous[i], nullptr);
     std::set_terminate(g_state.pPreviousTerminate);
-    if (g_state.pAltStack) {
-        stack_t stack = {};
-        stack.ss_flags = SS_DISABLE;
-        ::sigaltstack(&stack, nullptr);
-        std::free(g_state.pAltStack);
-        g_state.pAltStack = nullptr;
-    }
+    // The workers keep theirs until they end.
+    CWorkerPool::SetThreadSetup(nullptr);
+    t_altStack.Release();
     if (g_state.nRecordFd >= 0)
         ::close(g_state.nRecordFd);
     g_state.nRecordFd = -1;

@@ -12,7 +12,9 @@
 // (ReportArgument, the file's descriptor and the signal number), waits for it, and ends with the
 // original signal, so that the exit status and any core dump stay what the system makes of the fault.
 // The handlers are removed first thing when a fault arrives: a fault while reporting takes the system's
-// own way.
+// own way. The handler runs on a stack of its own in every thread, so that a stack overflow is reported
+// too: the installing thread gets one at Install, every worker of a CWorkerPool before its first task,
+// each given back when its thread ends.
 //
 // The crash record is text, one "name: value" line each, then the faulting thread's backtrace and the
 // loaded modules:
@@ -37,6 +39,8 @@ class CCrashReporter
 public:
     // The option that starts the program as reporter: --crash-report <descriptor> <signal>.
     static constexpr const char* ReportArgument = "--crash-report";
+    // The least stack the handler has in each thread, a stack the thread had before included.
+    static constexpr size_t HandlerStackSize = 256 * 1024;
 
     struct CProduct
     {
@@ -48,7 +52,8 @@ public:
     // line, the header lines). Idempotent; false when the in-memory file cannot be had, in which case
     // the handlers still run the reporter, without a record.
     static bool Install(const CProduct& product);
-    // Puts the system's default handling back and closes the record file.
+    // Puts back the handling there was before and closes the record file. Workers set up meanwhile keep
+    // their stacks until they end.
     static void Uninstall();
     static bool IsInstalled();
 

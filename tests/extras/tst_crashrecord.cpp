@@ -1,16 +1,23 @@
 // The crash record as the fault handler writes it: the header values, the signal's details by how the
-// signal came, the backtrace and the modules; and that installing and removing the handlers leaves the
-// process as it was.
+// signal came, the backtrace and the modules; that the handler has a stack of its own on every thread
+// the program starts; and that installing and removing the handlers leaves the process as it was.
 
+#include "database/CWorkerPool.h"
 #include "extras/crash/CCrashReporter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <latch>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -141,6 +148,89 @@ private slots:
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
         QCOMPARE(CCrashReporter::ReadRecord(-1), QByteArray());
+    }
+
+    // A stack overflow on a thread without a stack for the handler ends the process without a report.
+    void everyThreadHasAStackForTheHandler()
+    {
+        stack_t own = {};
+        QCOMPARE(::sigaltstack(nullptr, &own), 0);
+        QVERIFY(!(own.ss_flags & SS_DISABLE));
+        QVERIFY(own.ss_size >= CCrashReporter::HandlerStackSize);
+
+        // Each task waits for all the others: every one of them has a worker thread of its own.
+        constexpr int Workers = 4;
+        std::latch allThere(Workers);
+        QMutex mutex;
+        QSet<Qt::HANDLE> threads;
+        QList<stack_t> stacks;
+        {
+            CWorkerPool pool(Workers);
+            for (int i = 0; i < Workers; ++i) {
+                pool.Start([&] {
+                    stack_t stack = {};
+                    ::sigaltstack(nullptr, &stack);
+                    allThere.arrive_and_wait();
+                    QMutexLocker lock(&mutex);
+                    threads.insert(QThread::currentThreadId());
+                    stacks.append(stack);
+                });
+            }
+        }
+        QCOMPARE(threads.size(), Workers);
+        QVERIFY(!threads.contains(QThread::currentThreadId()));
+        QSet<void*> distinct;
+        for (const stack_t& stack : stacks) {
+            QVERIFY(!(stack.ss_flags & SS_DISABLE));
+            QVERIFY(stack.ss_size >= CCrashReporter::HandlerStackSize);
+            distinct.insert(stack.ss_sp);
+        }
+        distinct.insert(own.ss_sp);
+        QCOMPARE(distinct.size(), Workers + 1);
+    }
+
+    // The installing thread's stack for the handler: one that the thread had and that is large enough
+    // serves, a smaller one is replaced; either way Uninstall leaves the thread's own.
+    void installingThreadsStack_data()
+    {
+        QTest::addColumn<size_t>("ownSize"); // 0: the thread had none
+        QTest::newRow("none") << size_t(0);
+        QTest::newRow("too small") << size_t(16 * 1024);
+        QTest::newRow("large enough") << 2 * CCrashReporter::HandlerStackSize;
+    }
+
+    void installingThreadsStack()
+    {
+        QFETCH(size_t, ownSize);
+        CCrashReporter::Uninstall();
+        // In place of the test framework's own stack, which comes back at the end.
+        stack_t framework = {};
+        QByteArray baOwn(qsizetype(ownSize), '\0');
+        stack_t own = {};
+        own.ss_flags = SS_DISABLE;
+        if (ownSize > 0) {
+            own.ss_sp = baOwn.data();
+            own.ss_size = ownSize;
+            own.ss_flags = 0;
+        }
+        QCOMPARE(::sigaltstack(&own, &framework), 0);
+        framework.ss_flags &= SS_DISABLE;
+        const auto restore = qScopeGuard([&] { ::sigaltstack(&framework, nullptr); });
+
+        QVERIFY(CCrashReporter::Install({u"P"_s, u"1"_s}));
+        stack_t now = {};
+        QCOMPARE(::sigaltstack(nullptr, &now), 0);
+        QVERIFY(!(now.ss_flags & SS_DISABLE));
+        QVERIFY(now.ss_size >= CCrashReporter::HandlerStackSize);
+        QCOMPARE(now.ss_sp == own.ss_sp, ownSize >= CCrashReporter::HandlerStackSize);
+
+        CCrashReporter::Uninstall();
+        QCOMPARE(::sigaltstack(nullptr, &now), 0);
+        QCOMPARE(now.ss_flags, own.ss_flags);
+        if (ownSize > 0) {
+            QCOMPARE(now.ss_sp, own.ss_sp);
+            QCOMPARE(now.ss_size, own.ss_size);
+        }
     }
 
     void uninstallPutsBackWhatWasThere()

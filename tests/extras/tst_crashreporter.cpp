@@ -1,6 +1,7 @@
 // "Ausnahmefehler": the dialog with its code, beep and buttons, the save dialog and its cancel; and the
-// real program, crashed by a signal from outside or by std::terminate, starting its reporter headless
-// and ending by the original signal with nothing left behind.
+// real program's start-up (crashing_reader.cpp), crashed by a signal from outside, by std::terminate,
+// by a null pointer on a worker thread or by a stack overflow on any thread, starting its reporter
+// headless and ending by the original signal with nothing left behind.
 
 #include "extras/crash/CCrashReportDlg.h"
 #include "extras/crash/CCrashReporter.h"
@@ -176,17 +177,31 @@ private slots:
     void crashedProgramRunsTheReporter_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::addColumn<bool>("terminate"); // std::terminate instead of a signal sent from here
-        QTest::newRow("SIGSEGV") << SIGSEGV << false;
-        QTest::newRow("SIGFPE") << SIGFPE << false;
-        QTest::newRow("SIGABRT") << SIGABRT << false;
-        QTest::newRow("std::terminate") << SIGABRT << true;
+        // The program's own fault (crashing_reader.cpp); none: a signal sent from here.
+        QTest::addColumn<QString>("fault");
+        // The faulting address the record names, where the fault has a known one.
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("SIGSEGV sent") << SIGSEGV << QString() << QByteArray();
+        QTest::newRow("SIGFPE sent") << SIGFPE << QString() << QByteArray();
+        QTest::newRow("SIGABRT sent") << SIGABRT << QString() << QByteArray();
+        QTest::newRow("std::terminate") << SIGABRT << u"terminate"_s << QByteArray();
+        QTest::newRow("null pointer on a worker") << SIGSEGV << u"null-worker"_s << QByteArray("0x0000000000000000");
+        QTest::newRow("stack overflow on the main thread") << SIGSEGV << u"overflow-main"_s << QByteArray();
+        QTest::newRow("stack overflow on a worker") << SIGSEGV << u"overflow-worker"_s << QByteArray();
     }
 
     void crashedProgramRunsTheReporter()
     {
         QFETCH(int, signal);
-        QFETCH(bool, terminate);
+        QFETCH(QString, fault);
+        QFETCH(QByteArray, address);
+        const bool bSent = fault.isEmpty();
+        const bool bTerminate = fault == u"terminate"_s;
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's own stack handling, and its larger frames, take over a stack overflow.
+        if (fault.startsWith(u"overflow"_s))
+            QSKIP("a stack overflow under the address sanitizer");
+#endif
 
         const QString strRuntime = NewFolder();
         const QString strConfig = NewFolder();
@@ -210,20 +225,19 @@ private slots:
         env.insert(u"XDG_CONFIG_HOME"_s, strConfig);
         env.insert(u"XDG_RUNTIME_DIR"_s, strRuntime);
         env.insert(u"ZETTRA_CRASH_TEST_RECORD"_s, strRecord);
-        if (terminate)
-            env.insert(u"ZETTRA_CRASH_TEST_TERMINATE"_s, u"1"_s);
-        else
-            env.remove(u"ZETTRA_CRASH_TEST_TERMINATE"_s);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(strWork);
         program.setStandardInputFile(QProcess::nullDevice());
-        program.start(QStringLiteral(ZETTRA_READER), {strDb});
+        QStringList arguments = {strDb};
+        if (!bSent)
+            arguments.prepend(u"--fault="_s + fault);
+        program.start(QStringLiteral(CRASHING_READER), arguments);
         QVERIFY(program.waitForStarted(60000));
         const qint64 nPid = program.processId();
 
         // The program is up once its single-instance channel listens.
         const QString strSocket = strRuntime + u"/zettra-reader.socket"_s;
-        if (!terminate) {
+        if (bSent) {
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strSocket) || program.state() == QProcess::NotRunning, 60000);
             QCOMPARE(program.state(), QProcess::Running);
             QCOMPARE(::kill(pid_t(nPid), signal), 0);
@@ -240,7 +254,7 @@ private slots:
         const QString strCode = u"code: &Exception code: 0x%1"_s.arg(signal, 8, 16, QChar(u'0'));
         for (const QString& strLine :
              {u"caption: Ausnahmefehler"_s, u"icon: 1"_s, strCode, u"button: &Schließen (default) (focus)"_s,
-              u"button: &Crash Dump erstellen..."_s, u"beeps: 1"_s, u"save-name: zettra-reader.dmp"_s,
+              u"button: &Crash Dump erstellen..."_s, u"beeps: 1"_s, u"save-name: crashing-reader.dmp"_s,
               u"save-suffix: dmp"_s, u"save-filter: Crash Dump Dateien (*.dmp);;Alle Dateien (*)"_s,
               u"save-asks-overwrite: 1"_s, u"result: saved"_s}) {
             QVERIFY2(lines.contains(strLine), qPrintable(strLine + u" not in:\n"_s + strStdout));
@@ -253,13 +267,20 @@ private slots:
         QCOMPARE(CCrashReporter::RecordValue(baRecord, "process"), QByteArray::number(nPid));
         QCOMPARE(CCrashReporter::RecordValue(baRecord, "signal"),
                  QByteArray::number(signal) + ' ' + CCrashReporter::SignalName(signal));
-        if (terminate) {
+        if (bTerminate) {
             QCOMPARE(CCrashReporter::RecordValue(baRecord, "reason"),
                      QByteArray("std::terminate: exception escaping the message loop"));
-        } else {
+        } else if (bSent) {
             QCOMPARE(CCrashReporter::RecordValue(baRecord, "code"), QByteArray::number(SI_USER));
             QCOMPARE(CCrashReporter::RecordValue(baRecord, "sender"), QByteArray::number(::getpid()));
             QCOMPARE(CCrashReporter::RecordValue(baRecord, "reason"), QByteArray());
+        } else {
+            // A fault of the processor: a code of the kernel's, no sender.
+            QVERIFY(CCrashReporter::RecordValue(baRecord, "code").toInt() > 0);
+            QCOMPARE(CCrashReporter::RecordValue(baRecord, "sender"), QByteArray());
+            QCOMPARE(CCrashReporter::RecordValue(baRecord, "reason"), QByteArray());
+            if (!address.isEmpty())
+                QCOMPARE(CCrashReporter::RecordValue(baRecord, "address"), address);
         }
         // A backtrace of the handler's thread (through the program itself) and the modules.
         const qsizetype nBacktrace = baRecord.indexOf("\nbacktrace:\n");
@@ -267,8 +288,8 @@ private slots:
         QVERIFY(nBacktrace > 0 && nModules > nBacktrace);
         const QList<QByteArray> frames = baRecord.mid(nBacktrace + 12, nModules - nBacktrace - 12).split('\n');
         QVERIFY(frames.size() >= 3);
-        QVERIFY(frames.first().contains("zettra-reader"));
-        QVERIFY(baRecord.mid(nModules).contains("/zettra-reader\n"));
+        QVERIFY(frames.first().contains("crashing-reader"));
+        QVERIFY(baRecord.mid(nModules).contains("/crashing-reader\n"));
 
         // Nothing else stayed behind: the database is untouched and alone, the channel is gone, the
         // working folder is empty.

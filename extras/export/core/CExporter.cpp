@@ -4,6 +4,7 @@
 #include "database/CDbConnection.h"
 #include "database/CDbRecordset.h"
 #include "database/CFolder.h"
+#include "database/CWorkerPool.h"
 #include "database/jet/CDbError.h"
 #include "database/rtf/CRtfReader.h"
 #include "database/rtf/RtfParagraphs.h"
@@ -18,8 +19,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThread>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <atomic>
@@ -281,9 +280,8 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
     // Every page is made by the workers, a batch at a time: the cards in the order of the table, and
     // between them the pages of the folders, so that the workers have those while this thread reads.
     // At most two batches per worker are under way.
-    QThreadPool pool;
-    const int nThreads = options.nThreads > 0 ? options.nThreads : std::max(1, QThread::idealThreadCount());
-    pool.setMaxThreadCount(nThreads);
+    CWorkerPool pool(options.nThreads);
+    const int nThreads = pool.MaxThreadCount();
     QSemaphore inFlight(2 * nThreads);
     QList<SCardText> cards;
     qsizetype nCardBytes = 0;
@@ -292,7 +290,7 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         if (cards.isEmpty())
             return;
         inFlight.acquire();
-        pool.start([&plan, &target, &shared, &inFlight, batch = std::move(cards)] {
+        pool.Start([&plan, &target, &shared, &inFlight, batch = std::move(cards)] {
             for (const SCardText& card : batch)
                 WriteCard(plan, target, card.nNode, card.rtf, shared);
             inFlight.release();
@@ -305,7 +303,7 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         if (pages.isEmpty())
             return;
         inFlight.acquire();
-        pool.start([&plan, &target, &shared, &inFlight, batch = std::move(pages)] {
+        pool.Start([&plan, &target, &shared, &inFlight, batch = std::move(pages)] {
             for (const int nNode : batch)
                 WritePage(plan, target, nNode, shared);
             inFlight.release();
@@ -375,7 +373,7 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
     // What was taken on before a stop is written all the same, as it would have been one by one.
     startCards();
     startPages();
-    pool.waitForDone();
+    pool.WaitForDone();
 
     result.nPictures = shared.nPictures;
     result.nFiles = shared.nFiles;
