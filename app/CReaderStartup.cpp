@@ -3,6 +3,7 @@
 #include "app/CPasswordDlg.h"
 #include "app/CReaderApp.h"
 #include "app/CSingleInstance.h"
+#include "app/CTerminationSignals.h"
 #include "app/CTranslations.h"
 #include "app/core/CSettings.h"
 #include "app/core/CVersionInfo.h"
@@ -22,11 +23,15 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -61,6 +66,8 @@ int CReaderStartup::Run(int& argc, char* argv[])
 
     CTranslations::Install(&app);
 
+    AnswerDialogsForTesting(&app);
+
     CQtMessageSink messageSink;
     CMessageBox::SetSink(&messageSink);
     CPasswordDlgPrompt passwordPrompt;
@@ -87,7 +94,18 @@ int CReaderStartup::Run(int& argc, char* argv[])
     passwordPrompt.SetOwner(reader.MainFrame());
     ScheduleGrab(reader.MainFrame());
     ScheduleTerminateForTesting(reader.MainFrame());
+    // Asked to end from outside, every event loop is left first (a dialog returns as if cancelled); the
+    // main window then closes as "Beenden" closes it, with nothing of an open dialog beneath it.
+    bool bTerminated = false;
+    CTerminationSignals termination;
+    QObject::connect(&termination, &CTerminationSignals::Requested, &app, [&bTerminated] {
+        bTerminated = true;
+        QCoreApplication::exit(0);
+    });
+    termination.Install();
     const int nResult = QApplication::exec();
+    if (bTerminated && reader.MainFrame() && reader.MainFrame()->isVisible())
+        reader.MainFrame()->close();
     CHelp::SetViewer({});
     CHelpWnd::Destroy();
     CMessageBox::SetSink(nullptr);
@@ -159,4 +177,56 @@ void CReaderStartup::ScheduleGrab(CMainFrame* pFrame)
         }
         QCoreApplication::exit(bSaved ? 0 : 1);
     });
+}
+
+namespace {
+
+// Answers every modal dialog as a user at the keyboard would, once its own event loop runs.
+class CDialogAnswerer : public QObject
+{
+public:
+    CDialogAnswerer(const QStringList& texts, QObject* pParent)
+        : QObject(pParent)
+        , m_texts(texts)
+    { }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        auto* pDialog = qobject_cast<QDialog*>(pObject);
+        if (pEvent->type() != QEvent::Show || !pDialog || !pDialog->isModal())
+            return false;
+        const auto* pBox = qobject_cast<QMessageBox*>(pDialog);
+        QString strLine = u"dialog: "_s + pDialog->windowTitle();
+        if (pBox)
+            strLine += u" | "_s + pBox->text();
+        strLine.replace(u"\r"_s, QString()).replace(u'\n', u"\\n"_s);
+        std::fputs(qPrintable(strLine + u'\n'), stdout);
+        std::fflush(stdout);
+        auto* pEdit = pDialog->findChild<QLineEdit*>();
+        const QString strText = pEdit && !m_texts.isEmpty() ? m_texts.takeFirst() : QString();
+        // Behind what the dialog posts itself as it shows (the password dialog its shaking), as a user
+        // who reads it first.
+        QTimer::singleShot(0, pDialog, [pDialog, pEdit, strText] {
+            QTimer::singleShot(0, pDialog, [pDialog, pEdit, strText] {
+                if (!strText.isEmpty())
+                    pEdit->setText(strText);
+                QKeyEvent press(QEvent::KeyPress, strText.isEmpty() ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(pDialog, &press);
+            });
+        });
+        return false;
+    }
+
+private:
+    QStringList m_texts;
+};
+
+} // namespace
+
+void CReaderStartup::AnswerDialogsForTesting(QApplication* pApp)
+{
+    if (!qEnvironmentVariableIsSet("ZETTRA_TEST_DIALOGS"))
+        return;
+    pApp->installEventFilter(new CDialogAnswerer(qEnvironmentVariable("ZETTRA_TEST_DIALOGS").split(u','), pApp));
 }

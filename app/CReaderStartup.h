@@ -3,6 +3,7 @@
 #include <QString>
 
 class CMainFrame;
+class QApplication;
 
 // The start of the window program, from the command line to the end of the message loop: answers
 // --version and --help, installs the crash reporter, sets up the application (style, settings key,
@@ -27,6 +28,12 @@ private:
     // ZETTRA_CRASH_TEST_TERMINATE=1, an exception escapes the message loop as soon as it runs
     // (tests/extras/tst_crashreporter.cpp). Nothing else sets the variable.
     static void ScheduleTerminateForTesting(CMainFrame* pFrame);
+    // Tests that run the program itself need someone to answer its message boxes and dialogs: with
+    // ZETTRA_TEST_DIALOGS set, each modal dialog is written to standard output as it shows ("dialog:
+    // TITLE | TEXT") and answered from within its own event loop: a dialog with a text field gets the
+    // next of the comma-separated texts of the variable typed in and Enter, any other dialog (and one
+    // whose text is empty or used up) Escape (tests/app/tst_secondstart.cpp).
+    static void AnswerDialogsForTesting(QApplication* pApp);
 
     // The documentation's screenshots are taken from the running program (scripts/screenshots): with
     // ZETTRA_GRAB set to a PNG file name, the program carries out the command ids listed in
