@@ -137,10 +137,14 @@ private slots:
         };
         const auto report = [&running, &baOutput, &strCrashRecord] {
             baOutput += running.readAllStandardOutput();
-            return QString::fromUtf8("running program: "
-                                     + QByteArray(running.state() == QProcess::Running ? "runs" : "ended")
-                                     + "\nits output:\n" + baOutput + "\nits errors:\n" + running.readAllStandardError()
-                                     + (QFile::exists(strCrashRecord) ? "\nit crashed" : ""));
+            QByteArray baReport = "running program: ";
+            baReport += running.state() == QProcess::Running ? "runs" : "ended";
+            baReport += "\nits output:\n" + baOutput + "\nits errors:\n" + running.readAllStandardError();
+            // Its crash reporter saved the record: how it ended, and where.
+            QFile record(strCrashRecord);
+            if (record.open(QIODevice::ReadOnly))
+                baReport += "\nit crashed:\n" + record.read(4000);
+            return QString::fromUtf8(baReport);
         };
 
         // It listens once its channel is there.
@@ -159,7 +163,12 @@ private slots:
                 later.setStandardInputFile(QProcess::nullDevice());
                 later.start(QStringLiteral(ZETTRA_READER), {strPath});
                 QVERIFY(later.waitForStarted(60000));
-                if (!later.waitForFinished(60000)) {
+                // Should the running program die meanwhile, the later start opens its own window and
+                // does not end.
+                QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning || running.state() != QProcess::Running
+                                             || QFile::exists(strCrashRecord),
+                                         60000);
+                if (later.state() != QProcess::NotRunning) {
                     later.kill();
                     later.waitForFinished(60000);
                     QFAIL(qPrintable(u"the later start with %1 did not end\n"_s.arg(strPath) + report()));
