@@ -81,19 +81,6 @@ int CReaderStartup::Run(int& argc, char* argv[])
     CReaderApp reader(options);
     if (reader.HandOverToRunningInstance(arguments))
         return 0;
-    // The splash shows while the main window and the databases of the command line come up; it goes by
-    // itself and deletes itself.
-    if (CSettings().GetSplash()) {
-        auto* pSplash = new CSplashWnd(strProgram);
-        if (!pSplash->ShowSplashScreen())
-            delete pSplash;
-    }
-    if (!reader.InitInstance(arguments))
-        return 1;
-    messageSink.SetOwner(reader.MainFrame());
-    passwordPrompt.SetOwner(reader.MainFrame());
-    ScheduleGrab(reader.MainFrame());
-    ScheduleTerminateForTesting(reader.MainFrame());
     // Asked to end from outside, every event loop is left first (a dialog returns as if cancelled); the
     // main window then closes as "Beenden" closes it, with nothing of an open dialog beneath it.
     bool bTerminated = false;
@@ -103,7 +90,21 @@ int CReaderStartup::Run(int& argc, char* argv[])
         QCoreApplication::exit(0);
     });
     termination.Install();
-    const int nResult = QApplication::exec();
+    // The splash shows while the main window and the databases of the command line come up; it goes by
+    // itself and deletes itself.
+    if (CSettings().GetSplash()) {
+        auto* pSplash = new CSplashWnd(strProgram);
+        if (!pSplash->ShowSplashScreen())
+            delete pSplash;
+    }
+    if (!reader.InitInstance(arguments))
+        return bTerminated ? 0 : 1;
+    messageSink.SetOwner(reader.MainFrame());
+    passwordPrompt.SetOwner(reader.MainFrame());
+    ScheduleGrab(reader.MainFrame());
+    ScheduleTerminateForTesting(reader.MainFrame());
+    // Asked to end while the files of the command line were still opening, it does not start.
+    const int nResult = bTerminated ? 0 : QApplication::exec();
     if (bTerminated && reader.MainFrame() && reader.MainFrame()->isVisible())
         reader.MainFrame()->close();
     CHelp::SetViewer({});
@@ -205,6 +206,8 @@ protected:
         std::fflush(stdout);
         auto* pEdit = pDialog->findChild<QLineEdit*>();
         const QString strText = pEdit && !m_texts.isEmpty() ? m_texts.takeFirst() : QString();
+        if (strText == u"-"_s)
+            return false;
         // Behind what the dialog posts itself as it shows (the password dialog its shaking), as a user
         // who reads it first.
         QTimer::singleShot(0, pDialog, [pDialog, pEdit, strText] {

@@ -31,8 +31,9 @@ private:
     // Tests that run the program itself need someone to answer its message boxes and dialogs: with
     // ZETTRA_TEST_DIALOGS set, each modal dialog is written to standard output as it shows ("dialog:
     // TITLE | TEXT") and answered from within its own event loop: a dialog with a text field gets the
-    // next of the comma-separated texts of the variable typed in and Enter, any other dialog (and one
-    // whose text is empty or used up) Escape (tests/app/tst_secondstart.cpp).
+    // next of the comma-separated texts of the variable typed in and Enter (the text "-" leaves it
+    // open), any other dialog (and one whose text is empty or used up) Escape
+    // (tests/app/tst_secondstart.cpp).
     static void AnswerDialogsForTesting(QApplication* pApp);
 
     // The documentation's screenshots are taken from the running program (scripts/screenshots): with

@@ -208,6 +208,70 @@ private slots:
         QVERIFY(CSettings(strSettings).GetPlacement(placement));
         QVERIFY2(!QFile::exists(strCrashRecord), qPrintable(report()));
     }
+
+    // Asked to end while a dialog shows, the program leaves the dialog as if cancelled and ends in order.
+    void endsInOrderWhileADialogShows_data()
+    {
+        QTest::addColumn<bool>("handedOver"); // else on the command line of its own start
+        QTest::newRow("password dialog of a database handed over") << true;
+        QTest::newRow("password dialog of its own command line") << false;
+    }
+
+    void endsInOrderWhileADialogShows()
+    {
+        QFETCH(bool, handedOver);
+        const QString strRuntime = Folder();
+        const QString strHome = Folder();
+        QVERIFY(!strRuntime.isEmpty() && !strHome.isEmpty());
+        const QString strCrashRecord = m_dir.filePath(u"crash%1.dmp"_s.arg(m_nFolder));
+        const QString strFirst = m_dir.filePath(u"erste%1.zdb"_s.arg(m_nFolder));
+        const QString strProtected = m_dir.filePath(u"geschuetzt%1.zdb"_s.arg(m_nFolder));
+        QVERIFY(Tree().Write(strFirst));
+        QVERIFY(Tree().Password(u"geheim"_s).Write(strProtected));
+
+        const QProcessEnvironment env = Environment(strRuntime, strHome, strCrashRecord);
+        QProcessEnvironment runningEnv = env;
+        runningEnv.insert(u"ZETTRA_TEST_DIALOGS"_s, u"-"_s);
+        QProcess running;
+        const auto stop = qScopeGuard([&running] {
+            if (running.state() != QProcess::NotRunning) {
+                running.kill();
+                running.waitForFinished(60000);
+            }
+        });
+        running.setProcessEnvironment(runningEnv);
+        running.setStandardInputFile(QProcess::nullDevice());
+        running.start(QStringLiteral(ZETTRA_READER), {handedOver ? strFirst : strProtected});
+        QVERIFY(running.waitForStarted(60000));
+        if (handedOver) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strRuntime + u"/zettra-reader.socket"_s)
+                                         || running.state() != QProcess::Running,
+                                     60000);
+            QProcess later;
+            later.setProcessEnvironment(env);
+            later.setStandardInputFile(QProcess::nullDevice());
+            later.start(QStringLiteral(ZETTRA_READER), {strProtected});
+            QVERIFY(later.waitForFinished(60000));
+            QCOMPARE(later.exitCode(), 0);
+        }
+        QByteArray baOutput;
+        QTRY_VERIFY_WITH_TIMEOUT((baOutput += running.readAllStandardOutput()).contains("dialog: Kennwort erforderlich")
+                                     || running.state() != QProcess::Running,
+                                 60000);
+        QCOMPARE(running.state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(running.processId()), SIGTERM), 0);
+        QVERIFY(running.waitForFinished(60000));
+        QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running.exitCode(), 0);
+        QVERIFY(!QFile::exists(strCrashRecord));
+        // Started, it closed its window as "Beenden" does.
+        CSettings::CPlacement placement;
+        const QString strSettings = strHome + u"/.config/TALU/Zettra Reader 2005.conf"_s;
+        QCOMPARE(CSettings(strSettings).GetPlacement(placement), handedOver);
+        if (handedOver)
+            QCOMPARE(CSettings(strSettings).GetRecentFiles(), QStringList {strFirst});
+    }
 };
 
 QTEST_MAIN(TestSecondStart)
