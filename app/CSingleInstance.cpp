@@ -242,6 +242,7 @@ void CSingleInstance::ResetTimeoutsForTesting()
 {
     SetTimeoutsForTesting(AnswerTimeoutMs, RequestTimeoutMs);
 }
+
 QString CSingleInstance::PrivateFolder(const QByteArray& baRuntimeDir, const QByteArray& baFallback)
 {
     if (!baRuntimeDir.isEmpty() && baRuntimeDir.startsWith('/') && IsPrivateFolder(baRuntimeDir))
