@@ -113,6 +113,9 @@ bool CReaderApp::InitInstance(const QStringList& arguments)
                 m_pMainFrame->activateWindow();
             }
         });
+        // A later start is answered only once this one stays: a file of its own command line that
+        // does not open ends the program, and the later start then opens its files itself.
+        m_pInstance->HoldRequests(true);
         m_pInstance->Listen();
     }
 
@@ -121,6 +124,8 @@ bool CReaderApp::InitInstance(const QStringList& arguments)
         if (!m_pDocManager->OpenDocumentFile(strPath))
             return false;
     }
+    if (m_pInstance)
+        m_pInstance->HoldRequests(false);
     m_pMainFrame->UpdateCommandUI();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/CPasswordDlg.h"
 #include "app/CReaderApp.h"
 #include "app/CSingleInstance.h"
+#include "app/CTerminationSignals.h"
 #include "app/CTranslations.h"
 #include "app/core/CSettings.h"
 #include "app/core/CVersionInfo.h"
@@ -34,6 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 CReaderStartup::CStartedHook g_startedHook;
+CReaderStartup::CApplicationHook g_applicationHook;
 
 } // namespace
 
@@ -66,6 +68,9 @@ int CReaderStartup::Run(int& argc, char* argv[])
 
     CTranslations::Install(&app);
 
+    if (g_applicationHook)
+        g_applicationHook(app);
+
     CQtMessageSink messageSink;
     CMessageBox::SetSink(&messageSink);
     CPasswordDlgPrompt passwordPrompt;
@@ -79,6 +84,15 @@ int CReaderStartup::Run(int& argc, char* argv[])
     CReaderApp reader(options);
     if (reader.HandOverToRunningInstance(arguments))
         return 0;
+    // Asked to end from outside, every event loop is left first (a dialog returns as if cancelled); the
+    // main window then closes as "Beenden" closes it, with nothing of an open dialog beneath it.
+    bool bTerminated = false;
+    CTerminationSignals termination;
+    QObject::connect(&termination, &CTerminationSignals::Requested, &app, [&bTerminated] {
+        bTerminated = true;
+        QCoreApplication::exit(0);
+    });
+    termination.Install();
     // The splash shows while the main window and the databases of the command line come up; it goes by
     // itself and deletes itself.
     if (CSettings().GetSplash()) {
@@ -87,13 +101,16 @@ int CReaderStartup::Run(int& argc, char* argv[])
             delete pSplash;
     }
     if (!reader.InitInstance(arguments))
-        return 1;
+        return bTerminated ? 0 : 1;
     messageSink.SetOwner(reader.MainFrame());
     passwordPrompt.SetOwner(reader.MainFrame());
     ScheduleGrab(reader.MainFrame());
     if (g_startedHook)
         g_startedHook(reader.MainFrame());
-    const int nResult = QApplication::exec();
+    // Asked to end while the files of the command line were still opening, it does not start.
+    const int nResult = bTerminated ? 0 : QApplication::exec();
+    if (bTerminated && reader.MainFrame() && reader.MainFrame()->isVisible())
+        reader.MainFrame()->close();
     CHelp::SetViewer({});
     CHelpWnd::Destroy();
     CMessageBox::SetSink(nullptr);
@@ -126,6 +143,11 @@ int CReaderStartup::RunCrashReporter(int& argc, char* argv[])
 void CReaderStartup::SetStartedHook(CStartedHook hook)
 {
     g_startedHook = std::move(hook);
+}
+
+void CReaderStartup::SetApplicationHook(CApplicationHook hook)
+{
+    g_applicationHook = std::move(hook);
 }
 
 void CReaderStartup::ScheduleGrab(CMainFrame* pFrame)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class CMainFrame;
+class QApplication;
 class QWidget;
 
 // The start of the window program, from the command line to the end of the message loop: answers
@@ -24,9 +25,13 @@ public:
     static constexpr QLatin1String DesktopFileName {"zettra-reader"};
 
     // Runs once the main window is up, right before the message loop. The tests' own build of the
-    // program (tests/extras/crashing_reader.cpp) makes its faults there; the shipped program sets none.
+    // program (tests/app/reader_under_test.cpp) makes its faults there; the shipped program sets none.
     using CStartedHook = std::function<void(QWidget* pMainWindow)>;
     static void SetStartedHook(CStartedHook hook);
+    // Runs once the application object is made, before anything shows. The tests' own build of the
+    // program answers its dialogs from there; the shipped program sets none.
+    using CApplicationHook = std::function<void(QApplication& app)>;
+    static void SetApplicationHook(CApplicationHook hook);
 
 private:
     // The process the crash reporter starts: the dialog "Ausnahmefehler" and the end.

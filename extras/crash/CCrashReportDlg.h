@@ -53,7 +53,7 @@ public:
     // With a file name set, RunReporter does not wait for the user: the dialog shows, writes a
     // description of itself to the standard output (see Describe), and answers "&Crash Dump erstellen..."
     // with that file name. Only the tests' own build of the program sets it
-    // (tests/extras/crashing_reader.cpp), to check a real crash headless; the shipped program cannot.
+    // (tests/app/reader_under_test.cpp), to check a real crash headless; the shipped program cannot.
     static void SetHeadlessRecord(const QString& strPath);
     // The dialog's caption, texts, buttons and beeps, one "name: value" line each.
     QStringList Describe() const;

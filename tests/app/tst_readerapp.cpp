@@ -4,6 +4,7 @@
 
 #include "app/CReaderApp.h"
 #include "app/CReaderStartup.h"
+#include "app/CSingleInstance.h"
 #include "app/CZettraDocManager.h"
 #include "app/core/CSettings.h"
 #include "database/CReaderDoc.h"
@@ -33,10 +34,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 using namespace Qt::StringLiterals;
 using namespace CommandId;
+using namespace std::chrono_literals;
 
 class TestReaderApp : public QObject
 {
@@ -74,6 +78,7 @@ private slots:
     {
         CQtWarnings::FailOnWarnings();
         m_fixture.FreshSettings();
+        CSingleInstance::ResetTimeoutsForTesting();
     }
 
     // "&Zettra im Web", "&Info" and "&Erkennen und Reparieren..." of the help menu are the application's.
@@ -308,19 +313,60 @@ private slots:
         CReaderApp running(options);
         QVERIFY(running.InitInstance({strA}));
 
-        // The second start sits in another folder and names its file relative to it.
+        // The second start sits in another folder and names its file relative to it. It waits for the
+        // running one's answer, in a thread as if in a process of its own.
         const QString strOld = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_fixture.ProgramFolder()));
         CReaderApp second(options);
-        const bool bHandedOver = second.HandOverToRunningInstance({u"h.zdb"_s});
+        std::future<bool> handedOver =
+            std::async(std::launch::async, [&second] { return second.HandOverToRunningInstance({u"h.zdb"_s}); });
+        const bool bDone = QTest::qWaitFor([&] { return handedOver.wait_for(0s) == std::future_status::ready; }, 30000);
         QDir::setCurrent(strOld);
-        QVERIFY(bHandedOver);
+        QVERIFY(bDone);
+        QVERIFY(handedOver.get());
         QTRY_COMPARE(Titles(running), (QStringList {u"a.zdb"_s, u"h.zdb"_s}));
         QCOMPARE(ActiveTitle(running), u"h.zdb"_s);
 
         // Without a running program there is nobody to hand over to.
         CReaderApp lonely(Options(true));
         QVERIFY(!lonely.HandOverToRunningInstance({strA}));
+    }
+
+    // A later start that comes while the running program still opens the files of its own command line
+    // is not answered before those are open: when one of them does not open, the program ends, and the
+    // later start opens its files itself.
+    void laterStartWhileTheStartFails()
+    {
+        CSingleInstance::SetTimeoutsForTesting(1000, 60000);
+        const QString strLater = m_fixture.Database(u"later.zdb"_s);
+        const QString strMissing = QDir(m_fixture.ProgramFolder()).filePath(u"weg.zdb"_s);
+        const CReaderApp::COptions options = Options(true);
+
+        // The box about the missing file runs its event loop while the later start waits.
+        struct CBoxLoop : CRecordingSinks
+        {
+            CMessageBox::EResult Show(const CMessageBox::CRequest& request) override
+            {
+                later = std::async(std::launch::async, [this] {
+                    CReaderApp second(options);
+                    return second.HandOverToRunningInstance({strLater});
+                });
+                (void)QTest::qWaitFor([this] { return later.wait_for(0s) == std::future_status::ready; }, 30000);
+                return CRecordingSinks::Show(request);
+            }
+            CReaderApp::COptions options;
+            QString strLater;
+            std::future<bool> later;
+        } sinks;
+        sinks.options = options;
+        sinks.strLater = strLater;
+        {
+            CReaderApp running(options);
+            QVERIFY(!running.InitInstance({strMissing}));
+        }
+        QCOMPARE(sinks.messages.size(), 1);
+        QVERIFY(sinks.later.valid());
+        QVERIFY(!sinks.later.get());
     }
 
     // The desktop matches the windows to the launcher the package installs, and they show its icon.

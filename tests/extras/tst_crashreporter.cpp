@@ -1,5 +1,5 @@
 // "Ausnahmefehler": the dialog with its code, beep and buttons, the save dialog and its cancel; and the
-// real program's start-up (crashing_reader.cpp), crashed by a signal from outside, by std::terminate,
+// real program's start-up (tests/app/reader_under_test.cpp), crashed by a signal from outside, by std::terminate,
 // by a null pointer on a worker thread or by a stack overflow on any thread, starting its reporter
 // headless and ending by the original signal with nothing left behind.
 
@@ -177,7 +177,7 @@ private slots:
     void crashedProgramRunsTheReporter_data()
     {
         QTest::addColumn<int>("signal");
-        // The program's own fault (crashing_reader.cpp); none: a signal sent from here.
+        // The program's own fault (tests/app/reader_under_test.cpp); none: a signal sent from here.
         QTest::addColumn<QString>("fault");
         // The faulting address the record names, where the fault has a known one.
         QTest::addColumn<QByteArray>("address");
@@ -231,7 +231,7 @@ private slots:
         QStringList arguments = {strDb};
         if (!bSent)
             arguments.prepend(u"--fault="_s + fault);
-        program.start(QStringLiteral(CRASHING_READER), arguments);
+        program.start(QStringLiteral(READER_UNDER_TEST), arguments);
         QVERIFY(program.waitForStarted(60000));
         const qint64 nPid = program.processId();
 
@@ -254,7 +254,7 @@ private slots:
         const QString strCode = u"code: &Exception code: 0x%1"_s.arg(signal, 8, 16, QChar(u'0'));
         for (const QString& strLine :
              {u"caption: Ausnahmefehler"_s, u"icon: 1"_s, strCode, u"button: &Schließen (default) (focus)"_s,
-              u"button: &Crash Dump erstellen..."_s, u"beeps: 1"_s, u"save-name: crashing-reader.dmp"_s,
+              u"button: &Crash Dump erstellen..."_s, u"beeps: 1"_s, u"save-name: reader-under-test.dmp"_s,
               u"save-suffix: dmp"_s, u"save-filter: Crash Dump Dateien (*.dmp);;Alle Dateien (*)"_s,
               u"save-asks-overwrite: 1"_s, u"result: saved"_s}) {
             QVERIFY2(lines.contains(strLine), qPrintable(strLine + u" not in:\n"_s + strStdout));
@@ -288,8 +288,8 @@ private slots:
         QVERIFY(nBacktrace > 0 && nModules > nBacktrace);
         const QList<QByteArray> frames = baRecord.mid(nBacktrace + 12, nModules - nBacktrace - 12).split('\n');
         QVERIFY(frames.size() >= 3);
-        QVERIFY(frames.first().contains("crashing-reader"));
-        QVERIFY(baRecord.mid(nModules).contains("/crashing-reader\n"));
+        QVERIFY(frames.first().contains("reader-under-test"));
+        QVERIFY(baRecord.mid(nModules).contains("/reader-under-test\n"));
 
         // Nothing else stayed behind: the database is untouched and alone, the channel is gone, the
         // working folder is empty.
