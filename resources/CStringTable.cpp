@@ -2,6 +2,7 @@
 
 #include "resources/EngineTextIds.h"
 #include "resources/ExportTextIds.h"
+#include "resources/OutputTextIds.h"
 #include "resources/PropertyTextIds.h"
 
 #include <QHash>
@@ -143,6 +144,10 @@ const QHash<int, QString>& Strings()
         {ExportTextId::Cancelled,
          u"Der Export wurde abgebrochen. Was bis dahin geschrieben wurde, bleibt in \"%1\" "
          u"erhalten."_s},
+        // Any file the program writes: a PDF, an exported page, a crash record.
+        {OutputTextId::ReplacesDatabase,
+         u"Die Ausgabe würde die Datenbank \"%1\" ersetzen. Bitte wählen Sie einen anderen Namen oder Ordner."_s},
+        {OutputTextId::CannotWrite, u"Die Datei \"%1\" konnte nicht geschrieben werden:\n%2"_s},
         {35001, u"\nAnpassen..."_s},
         {57601, u"Öffnet eine vorhandene Datenbank.\nDatenbank öffnen"_s},
         {57602, u"Schließt die aktive Datenbank.\nSchließen"_s},

@@ -4,8 +4,10 @@
 #include "database/CCard.h"
 #include "database/CCardDatabase.h"
 #include "database/CMessageBox.h"
+#include "database/COutputFile.h"
 #include "database/CReaderDoc.h"
 #include "database/CWaitCursor.h"
+#include "database/jet/CDatabaseFiles.h"
 #include "database/jet/CDbError.h"
 #include "frames/base/CCommandRouter.h"
 #include "frames/base/CHelp.h"
@@ -13,6 +15,7 @@
 #include "resources/CMenuResources.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
+#include "resources/OutputTextIds.h"
 #include "views/CFindDlg.h"
 #include "views/CPrintDlgs.h"
 #include "views/CRichEditCtrlHelper.h"
@@ -24,6 +27,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -36,6 +40,8 @@
 #include <QTextLayout>
 
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace CommandId;
@@ -54,8 +60,21 @@ struct CPrintJob
     CCardPrinter printer;
 };
 
-// The pages the printer is asked for: its page range, or all.
-void PrintPages(CCardPrinter& printer, QPrinter* pPrinter, bool bFrame)
+// Whether the PDF on nFd was written to its end: the printer does not say when a write failed.
+bool IsWholePdf(int nFd)
+{
+    struct stat st = {};
+    char tail[16];
+    if (::fstat(nFd, &st) != 0 || st.st_size < off_t(sizeof tail))
+        return false;
+    return ::pread(nFd, tail, sizeof tail, st.st_size - off_t(sizeof tail)) == ssize_t(sizeof tail)
+        && QByteArrayView(tail, sizeof tail).contains("%%EOF");
+}
+
+// The pages the printer is asked for: its page range, or all. A PDF file takes the place of the file of
+// its name only once it is whole, and never that of an open database; false, after saying why, when
+// it could not be written.
+bool PrintPages(CCardPrinter& printer, QPrinter* pPrinter, bool bFrame)
 {
     int nFrom = 0;
     int nTo = 0;
@@ -63,7 +82,28 @@ void PrintPages(CCardPrinter& printer, QPrinter* pPrinter, bool bFrame)
         nFrom = pPrinter->fromPage();
         nTo = pPrinter->toPage();
     }
-    printer.Print(pPrinter, nFrom, nTo, bFrame);
+    const QString strPdf = pPrinter->outputFileName();
+    if (strPdf.isEmpty() || !pPrinter->paintEngine() || pPrinter->paintEngine()->type() != QPaintEngine::Pdf)
+        return printer.Print(pPrinter, nFrom, nTo, bFrame);
+    COutputFile out;
+    bool bOk = out.Open(strPdf);
+    if (bOk) {
+        pPrinter->setOutputFileName(out.OpenName());
+        bOk = printer.Print(pPrinter, nFrom, nTo, bFrame);
+        pPrinter->setOutputFileName(strPdf);
+        bOk = bOk && (out.IsStream() || IsWholePdf(out.Handle())) && out.Commit();
+    }
+    if (bOk)
+        return true;
+    if (out.Error() == COutputFile::EError::Database) {
+        CMessageBox::Show(CDatabaseFiles::RefusalText(out.Database()), CMessageBox::EIcon::Stop);
+    } else {
+        const int nError = out.Error() == COutputFile::EError::None ? EIO : out.SystemError();
+        CMessageBox::Show(CStringTable::LoadString(OutputTextId::CannotWrite)
+                              .arg(QDir::toNativeSeparators(strPdf), qt_error_string(nError)),
+                          CMessageBox::EIcon::Stop);
+    }
+    return false;
 }
 } // namespace
 
@@ -448,8 +488,7 @@ bool CCardView::PrintCard(bool bDialog)
     } else {
         pPrinter->setPrintRange(QPrinter::AllPages);
     }
-    PrintPages(job.printer, pPrinter, false);
-    return true;
+    return PrintPages(job.printer, pPrinter, false);
 }
 
 bool CCardView::PrintPreview()

@@ -7,8 +7,10 @@
 #include "database/CCardDatabase.h"
 #include "database/CDbConnection.h"
 #include "database/CFolder.h"
+#include "database/COutputFile.h"
 #include "database/DatabaseErrorReport.h"
 #include "database/TreeWalk.h"
+#include "database/jet/CDatabaseFiles.h"
 #include "database/jet/CDbError.h"
 #include "database/jet/NativePath.h"
 #include "database/rtf/CRtfReader.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -567,17 +570,38 @@ int CCliApp::Print(QStringList arguments)
     QTextDocument document;
     CRtfReader::Read(rtf, &document);
 
-    QPdfWriter writer(strOut);
+    // The PDF goes in place of the file of that name only once it is whole: a full disk leaves the old
+    // file, and the database itself is never replaced.
+    COutputFile out;
+    auto fail = [&out, &strOut]() {
+        PrintError(out.Error() == COutputFile::EError::Database
+                       ? CDatabaseFiles::RefusalText(out.Database())
+                       : u"Cannot write '%1': %2."_s.arg(NativePath::ForDisplay(strOut),
+                                                         QString::fromLocal8Bit(std::strerror(out.SystemError()))));
+        return ExitFailure;
+    };
+    if (!out.Open(strOut))
+        return fail();
+    QFile device;
+    if (!device.open(out.Handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return fail();
+    QPdfWriter writer(&device);
     writer.setCreator(u"zettra-cli"_s);
     writer.setTitle(pCard->m_strTitle);
     writer.setPageSize(QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
                                                                                                     : QPageSize::A4));
     CCardPrinter printer(document, CPageMargins::Read());
     const int nPages = printer.Layout(&writer);
-    if (!printer.Print(&writer)) {
-        PrintError(u"Cannot write '%1'."_s.arg(strOut));
+    const bool bPrinted = printer.Print(&writer);
+    if (device.isOpen())
+        device.flush();
+    if (!bPrinted || device.error() != QFileDevice::NoError) {
+        PrintError(u"Cannot write '%1': %2."_s.arg(NativePath::ForDisplay(strOut), device.errorString()));
         return ExitFailure;
     }
+    device.close();
+    if (!out.Commit())
+        return fail();
     std::printf("%s: %d %s\n", QFile::encodeName(strOut).constData(), nPages, nPages == 1 ? "page" : "pages");
     return ExitOk;
 }

@@ -1,5 +1,6 @@
 #include "database/jet/CJetFile.h"
 
+#include "database/jet/CDatabaseFiles.h"
 #include "database/jet/CDbError.h"
 #include "database/jet/CRc4.h"
 #include "database/jet/JetText.h"
@@ -51,7 +52,10 @@ double F64(const quint8* p)
 } // namespace
 
 CJetFile::CJetFile() = default;
-CJetFile::~CJetFile() = default;
+CJetFile::~CJetFile()
+{
+    Close();
+}
 
 void CJetFile::ThrowDamaged(const QString& strWhat)
 {
@@ -90,7 +94,10 @@ void CJetFile::Open(const QString& strPath, const std::optional<QString>& passwo
             DbCode::Fail,
             CStringTable::LoadString(EngineTextId::CannotOpenFile).arg(NativePath::ForDisplay(strPath), strReason));
     }
+    const int nFd = pFile->handle();
     OpenDevice(std::move(pFile), password);
+    // Counted as long as it is open (Close), so that nothing the program writes takes its place.
+    CDatabaseFiles::Add(nFd, strPath);
     m_strPath = strPath;
 }
 
@@ -141,6 +148,8 @@ void CJetFile::OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optiona
 
 void CJetFile::Close()
 {
+    if (const auto* pFile = dynamic_cast<const QFileDevice*>(m_pDevice.get()); pFile && !m_strPath.isEmpty())
+        CDatabaseFiles::Remove(pFile->handle());
     m_pDevice.reset();
     m_strPath.clear();
     m_nFileSize = 0;
@@ -174,6 +183,7 @@ void CJetFile::Refresh()
         // opens, this one stays open.
         CJetFile fresh;
         fresh.Open(m_strPath, m_strPassword.isEmpty() ? std::nullopt : std::optional<QString>(m_strPassword));
+        // The file given up is no longer counted when fresh closes it.
         std::swap(m_pDevice, fresh.m_pDevice);
         std::swap(m_nDatabaseKey, fresh.m_nDatabaseKey);
         std::swap(m_nCodePage, fresh.m_nCodePage);

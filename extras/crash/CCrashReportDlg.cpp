@@ -1,10 +1,14 @@
 #include "extras/crash/CCrashReportDlg.h"
 
+#include "database/CMessageBox.h"
+#include "database/COutputFile.h"
 #include "database/CWaitCursor.h"
+#include "database/jet/CDatabaseFiles.h"
 #include "extras/crash/CCrashReporter.h"
 #include "frames/base/CDialogUnits.h"
 #include "frames/base/CHelp.h"
 #include "frames/base/CHelpTopics.h"
+#include "frames/base/CQtMessageSink.h"
 #include "resources/CStringTable.h"
 
 #include <QApplication>
@@ -15,6 +19,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTextStream>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +107,11 @@ void CCrashReportDlg::accept()
     const QString strPath = DoPromptFileName();
     if (strPath.isEmpty())
         return;
+    // A database the crashed program had open stays as it is; the user may choose another name.
+    if (const QString strDatabase = CDatabaseFiles::At(strPath); !strDatabase.isEmpty()) {
+        CMessageBox::Show(CDatabaseFiles::RefusalText(strDatabase), CMessageBox::EIcon::Stop);
+        return;
+    }
     WriteDump(strPath);
     QDialog::accept();
 }
@@ -127,10 +138,9 @@ bool CCrashReportDlg::WriteDump(const QString& strPath) const
     if (m_baRecord.isEmpty())
         return false;
     CWaitCursor wait;
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(m_baRecord) == m_baRecord.size() && file.flush();
+    // Written whole before it takes the place of a file of that name: a full disk leaves that file as it was.
+    COutputFile file;
+    return file.Open(strPath) && file.Write(m_baRecord) && file.Commit();
 }
 
 QString CCrashReportDlg::ProposedFileName()
@@ -175,11 +185,16 @@ int CCrashReportDlg::RunReporter(const QStringList& arguments)
     const int nFd = arguments.value(1).toInt(&bFd);
     const QByteArray baRecord = bFd ? CCrashReporter::ReadRecord(nFd) : QByteArray();
     const quint32 nCode = arguments.value(2).toUInt();
+    // The program that crashed waits for this one; its databases are guarded as if they were open here.
+    CDatabaseFiles::AddOpenIn(qint64(::getppid()));
     CCrashReportDlg dlg(nCode, baRecord);
 
     const QString strTestRecord = g_strHeadlessRecord;
     if (strTestRecord.isEmpty()) {
+        CQtMessageSink messages(&dlg);
+        CMessageBox::SetSink(&messages);
         dlg.exec();
+        CMessageBox::SetSink(nullptr);
         return 0;
     }
 

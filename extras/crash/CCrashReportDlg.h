@@ -37,8 +37,9 @@ public:
     using CBeepHook = std::function<void()>;
     void SetBeepHook(CBeepHook hook) { m_beepHook = std::move(hook); }
 
-    // Writes the crash record to strPath, anew; false when there is no record or the file cannot be
-    // written (neither is reported).
+    // Writes the crash record to strPath, anew, in place of what was there only once it is whole; false
+    // when there is no record, the file cannot be written or would replace an open database (none of which
+    // is reported).
     bool WriteDump(const QString& strPath) const;
 
     // What the save dialog proposes: the program file's name without folder and extension.
@@ -59,8 +60,9 @@ public:
     QStringList Describe() const;
 
 public slots:
-    // "&Crash Dump erstellen...": asks for a file; a cancel returns to this dialog, anything else writes
-    // the record and closes it, whatever the writing gave.
+    // "&Crash Dump erstellen...": asks for a file; a cancel returns to this dialog, and so does a file that
+    // is an open database (after saying so); anything else writes the record and closes it, whatever the
+    // writing gave.
     void accept() override;
 
 protected:

@@ -1,12 +1,15 @@
-// "Ausnahmefehler": the dialog with its code, beep and buttons, the save dialog and its cancel; and the
-// real program's start-up (tests/app/reader_under_test.cpp), crashed by a signal from outside, by std::terminate,
-// by a null pointer on a worker thread or by a stack overflow on any thread, starting its reporter
-// headless and ending by the original signal with nothing left behind.
+// "Ausnahmefehler": the dialog with its code, beep and buttons, the save dialog and its cancel, a save
+// that fails or would replace an open database; and the real program's start-up
+// (tests/app/reader_under_test.cpp), crashed by a signal from outside, by std::terminate, by a null
+// pointer on a worker thread or by a stack overflow on any thread, starting its reporter headless and
+// ending by the original signal with nothing left behind and its database untouched.
 
+#include "database/CCardDatabase.h"
 #include "extras/crash/CCrashReportDlg.h"
 #include "extras/crash/CCrashReporter.h"
 #include "tests/support/CCardDbBuilder.h"
 #include "tests/support/CQtWarnings.h"
+#include "tests/support/CRecordingSinks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -56,6 +60,79 @@ class TestCrashReporter : public QObject
                 && QFile::setPermissions(strPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
             ? strPath
             : QString();
+    }
+
+    static bool WriteDatabase(const QString& strDb)
+    {
+        return CCardDbBuilder()
+            .Folder(u"F1"_s, {}, u"Stamm"_s)
+            .Card(u"C1"_s, u"F1"_s, u"Karte"_s)
+            .CardText(u"C1"_s, QByteArray("{\\rtf1 Text}"))
+            .Write(strDb);
+    }
+
+    struct SCrash
+    {
+        qint64 nPid = 0;
+        QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+        int nExitCode = -1;
+        QString strStdout;
+        QString strStderr;
+        // The program's working folder and its single-instance channel.
+        QString strWork;
+        QString strSocket;
+    };
+
+    // Starts the real program on strDb, with its reporter saving to strRecord, crashes it by the signal
+    // (or an exception escaping its message loop) and waits until it ended.
+    // The program crashed by a signal sent from here (fault empty) or by a fault of its own
+    // (reader_under_test.cpp's --fault=KIND).
+    SCrash Crash(const QString& strDb, const QString& strRecord, int nSignal, const QString& strFault = QString())
+    {
+        SCrash crash;
+        const QString strRuntime = NewFolder();
+        const QString strConfig = NewFolder();
+        crash.strWork = NewFolder();
+        [&] {
+            QVERIFY(!strRuntime.isEmpty() && !strConfig.isEmpty() && !crash.strWork.isEmpty());
+        }();
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_CONFIG_HOME"_s, strConfig);
+        env.insert(u"XDG_RUNTIME_DIR"_s, strRuntime);
+        env.insert(u"ZETTRA_CRASH_TEST_RECORD"_s, strRecord);
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(crash.strWork);
+        program.setStandardInputFile(QProcess::nullDevice());
+        QStringList arguments = {strDb};
+        if (!strFault.isEmpty())
+            arguments.prepend(u"--fault="_s + strFault);
+        program.start(QStringLiteral(READER_UNDER_TEST), arguments);
+        [&] {
+            QVERIFY(program.waitForStarted(60000));
+        }();
+        crash.nPid = program.processId();
+
+        // The program is up once its single-instance channel listens.
+        crash.strSocket = strRuntime + u"/zettra-reader.socket"_s;
+        if (strFault.isEmpty()) {
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(crash.strSocket) || program.state() == QProcess::NotRunning,
+                                         60000);
+                QCOMPARE(program.state(), QProcess::Running);
+                QCOMPARE(::kill(pid_t(crash.nPid), nSignal), 0);
+            }();
+        }
+        [&] {
+            QVERIFY(program.waitForFinished(60000));
+        }();
+        crash.exitStatus = program.exitStatus();
+        crash.nExitCode = program.exitCode();
+        crash.strStdout = QString::fromUtf8(program.readAllStandardOutput());
+        crash.strStderr = QString::fromLocal8Bit(program.readAllStandardError());
+        return crash;
     }
 
 private slots:
@@ -203,52 +280,26 @@ private slots:
             QSKIP("a stack overflow under the address sanitizer");
 #endif
 
-        const QString strRuntime = NewFolder();
-        const QString strConfig = NewFolder();
-        const QString strWork = NewFolder();
         const QString strDbFolder = NewFolder();
         const QString strOut = NewFolder();
-        QVERIFY(!strRuntime.isEmpty() && !strConfig.isEmpty() && !strWork.isEmpty() && !strDbFolder.isEmpty()
-                && !strOut.isEmpty());
+        QVERIFY(!strDbFolder.isEmpty() && !strOut.isEmpty());
         const QString strDb = strDbFolder + u"/karten.zdb"_s;
-        QVERIFY(CCardDbBuilder()
-                    .Folder(u"F1"_s, {}, u"Stamm"_s)
-                    .Card(u"C1"_s, u"F1"_s, u"Karte"_s)
-                    .CardText(u"C1"_s, QByteArray("{\\rtf1 Text}"))
-                    .Write(strDb));
+        QVERIFY(WriteDatabase(strDb));
         const QByteArray baDb = ReadAll(strDb);
         const QString strRecord = strOut + u"/record.dmp"_s;
 
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        env.insert(u"XDG_CONFIG_HOME"_s, strConfig);
-        env.insert(u"XDG_RUNTIME_DIR"_s, strRuntime);
-        env.insert(u"ZETTRA_CRASH_TEST_RECORD"_s, strRecord);
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(strWork);
-        program.setStandardInputFile(QProcess::nullDevice());
-        QStringList arguments = {strDb};
-        if (!bSent)
-            arguments.prepend(u"--fault="_s + fault);
-        program.start(QStringLiteral(READER_UNDER_TEST), arguments);
-        QVERIFY(program.waitForStarted(60000));
-        const qint64 nPid = program.processId();
-
-        // The program is up once its single-instance channel listens.
-        const QString strSocket = strRuntime + u"/zettra-reader.socket"_s;
-        if (bSent) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strSocket) || program.state() == QProcess::NotRunning, 60000);
-            QCOMPARE(program.state(), QProcess::Running);
-            QCOMPARE(::kill(pid_t(nPid), signal), 0);
-        }
-        QVERIFY(program.waitForFinished(60000));
-        const QString strStdout = QString::fromUtf8(program.readAllStandardOutput());
+        const SCrash crash = Crash(strDb, strRecord, signal, fault);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 nPid = crash.nPid;
+        const QString& strWork = crash.strWork;
+        const QString& strSocket = crash.strSocket;
+        const QString& strStdout = crash.strStdout;
         const QStringList lines = strStdout.split(u'\n');
 
         // It ended by the original signal, as the system reports it.
-        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(program.exitCode(), signal);
+        QCOMPARE(crash.exitStatus, QProcess::CrashExit);
+        QCOMPARE(crash.nExitCode, signal);
 
         // The reporter showed the dialog and saved the record.
         const QString strCode = u"code: &Exception code: 0x%1"_s.arg(signal, 8, 16, QChar(u'0'));
@@ -298,6 +349,111 @@ private slots:
         QCOMPARE(Entries(strOut), QStringList {u"record.dmp"_s});
         QVERIFY(!QFileInfo::exists(strSocket));
         QCOMPARE(Entries(strWork), QStringList());
+    }
+    // The crashed program's database, named as it is or through a hard link, is no place for the record:
+    // the reporter says so and stays open for another name, and the database keeps its bytes.
+    void reporterNeverReplacesTheProgramsDatabase_data()
+    {
+        QTest::addColumn<QString>("strRecordName");
+        QTest::newRow("the database") << u"karten.zdb"_s;
+        QTest::newRow("a hard link to it") << u"hard.dmp"_s;
+    }
+    void reporterNeverReplacesTheProgramsDatabase()
+    {
+        QFETCH(QString, strRecordName);
+        const QString strDbFolder = NewFolder();
+        QVERIFY(!strDbFolder.isEmpty());
+        const QString strDb = strDbFolder + u"/karten.zdb"_s;
+        QVERIFY(WriteDatabase(strDb));
+        QCOMPARE(
+            ::link(QFile::encodeName(strDb).constData(), QFile::encodeName(strDbFolder + u"/hard.dmp"_s).constData()),
+            0);
+        const QByteArray baDb = ReadAll(strDb);
+
+        const SCrash crash = Crash(strDb, strDbFolder + u'/' + strRecordName, SIGSEGV);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(crash.exitStatus, QProcess::CrashExit);
+        QVERIFY2(crash.strStdout.split(u'\n').contains(u"result: open"_s), qPrintable(crash.strStdout));
+        QVERIFY2(crash.strStderr.contains(u"Die Ausgabe würde die Datenbank \"%1\" ersetzen."_s.arg(strDb)),
+                 qPrintable(crash.strStderr));
+        QCOMPARE(ReadAll(strDb), baDb);
+        QCOMPARE(Entries(strDbFolder), (QStringList {u"hard.dmp"_s, u"karten.zdb"_s}));
+    }
+
+    // The same in this process, which has the database open as the crashed program had: refused by any
+    // name, with a message box, and the dialog stays for the next name.
+    void saveNeverReplacesAnOpenDatabase_data()
+    {
+        QTest::addColumn<QString>("strName");
+        QTest::newRow("the database") << u"karten.zdb"_s;
+        QTest::newRow("a hard link to it") << u"hard.dmp"_s;
+        QTest::newRow("a symbolic link to it") << u"link.dmp"_s;
+    }
+    void saveNeverReplacesAnOpenDatabase()
+    {
+        QFETCH(QString, strName);
+        const QString strFolder = NewFolder();
+        QVERIFY(!strFolder.isEmpty());
+        const QString strDb = strFolder + u"/karten.zdb"_s;
+        QVERIFY(WriteDatabase(strDb));
+        QCOMPARE(
+            ::link(QFile::encodeName(strDb).constData(), QFile::encodeName(strFolder + u"/hard.dmp"_s).constData()), 0);
+        QVERIFY(QFile::link(u"karten.zdb"_s, strFolder + u"/link.dmp"_s));
+        const QByteArray baDb = ReadAll(strDb);
+        CRecordingSinks sinks;
+        CCardDatabase database;
+        QVERIFY(database.Open(strDb));
+
+        CCrashReportDlg dlg(SIGSEGV, Record);
+        dlg.SetBeepHook([] {});
+        QStringList answers = {strFolder + u'/' + strName, strFolder + u"/crash.dmp"_s};
+        dlg.SetPromptHook([&](QFileDialog&) { return answers.takeFirst(); });
+        dlg.show();
+        auto* pSave = dlg.findChild<QPushButton*>(u"OK"_s);
+        QVERIFY(pSave);
+        pSave->click();
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(sinks.Texts(),
+                 QStringList {u"Die Ausgabe würde die Datenbank \"%1\" ersetzen. Bitte wählen Sie einen anderen Namen "
+                              "oder Ordner."_s.arg(strDb)});
+        QCOMPARE(sinks.messages.first().icon, CMessageBox::EIcon::Stop);
+        QCOMPARE(ReadAll(strDb), baDb);
+
+        pSave->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(ReadAll(strFolder + u"/crash.dmp"_s), Record);
+        QCOMPARE(ReadAll(strDb), baDb);
+    }
+
+    // A save that fails half-way (at the limit of a file's size, as at a full disk) leaves the file it
+    // would have replaced as it was, and nothing beside it.
+    void failedSaveLeavesTheOldFile()
+    {
+        const QString strFolder = NewFolder();
+        const QString strPath = strFolder + u"/crash.dmp"_s;
+        QFile old(strPath);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older record") > 0);
+        old.close();
+        const QByteArray baRecord = Record + QByteArray(64 * 1024, 'x');
+        CCrashReportDlg dlg(SIGSEGV, baRecord);
+        dlg.SetBeepHook([] {});
+        dlg.SetPromptHook([&](QFileDialog&) { return strPath; });
+        dlg.show();
+        {
+            const auto pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit original = {};
+            QVERIFY(::getrlimit(RLIMIT_FSIZE, &original) == 0);
+            rlimit limit = original;
+            limit.rlim_cur = 16 * 1024;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+            dlg.findChild<QPushButton*>(u"OK"_s)->click();
+            ::setrlimit(RLIMIT_FSIZE, &original);
+            std::signal(SIGXFSZ, pOldHandler);
+        }
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(ReadAll(strPath), QByteArray("an older record"));
+        QCOMPARE(Entries(strFolder), QStringList {u"crash.dmp"_s});
     }
 };
 

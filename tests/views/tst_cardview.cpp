@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,7 +46,10 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace CommandId;
@@ -64,6 +68,18 @@ QByteArray Lines(int nCount, const QByteArray& prefix = "Zeile")
     for (int i = 1; i <= nCount; ++i)
         body += prefix + ' ' + QByteArray::number(i) + "\\par\r\n";
     return Rtf(body);
+}
+
+QByteArray ReadFile(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& strPath, const QByteArray& data)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
 bool Command(CCardView& view, int nId)
@@ -745,6 +761,89 @@ private slots:
         CPrintDlgs::SetHook([](QDialog*) { return int(QDialog::Rejected); });
         QVERIFY(Command(*pView, ID_DB_PRINT));
         QVERIFY(!QFile::exists(strPdf));
+    }
+
+    // Printing into a PDF file: the PDF takes the place of what has the name only once it is whole, so a
+    // hard link's other name keeps its content; it never replaces the open database, by its name or
+    // through a link; and a PDF that cannot be written whole (here at the limit of a file's size, as at a
+    // full disk) leaves the file it would have replaced. A refusal is said, and nothing is left beside.
+    void printToPdfReplacesOnlyWhatItMay_data()
+    {
+        QTest::addColumn<QString>("strKind");
+        QTest::addColumn<bool>("bPrinted");
+        QTest::newRow("a hard link to another file") << u"other"_s << true;
+        QTest::newRow("the database") << u"database"_s << false;
+        QTest::newRow("a hard link to it") << u"hard link"_s << false;
+        QTest::newRow("a symbolic link to it") << u"link"_s << false;
+        QTest::newRow("a full disk") << u"full"_s << false;
+    }
+    void printToPdfReplacesOnlyWhatItMay()
+    {
+        QFETCH(QString, strKind);
+        QFETCH(bool, bPrinted);
+        QVERIFY(Open({{u"c"_s, Lines(150)}}));
+        auto pView = MakeView();
+        QVERIFY(pView);
+        pView->ShowEntry(u"c"_s);
+        const QString strFolder = m_dir.filePath(u"pdf-"_s + QString::number(++m_nFile));
+        QVERIFY(QDir().mkpath(strFolder));
+        const QString strPdf = strFolder + u"/karte.pdf"_s;
+        const QString strOther = m_dir.filePath(u"other-"_s + QString::number(m_nFile));
+        if (strKind == u"other"_s) {
+            QVERIFY(WriteFile(strOther, "keep"));
+            QVERIFY(::link(QFile::encodeName(strOther).constData(), QFile::encodeName(strPdf).constData()) == 0);
+        } else if (strKind == u"hard link"_s) {
+            QVERIFY(::link(QFile::encodeName(m_strPath).constData(), QFile::encodeName(strPdf).constData()) == 0);
+        } else if (strKind == u"link"_s) {
+            QVERIFY(QFile::link(m_strPath, strPdf));
+        } else if (strKind == u"full"_s) {
+            QVERIFY(WriteFile(strPdf, "an older PDF"));
+        }
+        const QString strTarget = strKind == u"database"_s ? m_strPath : strPdf;
+        const QByteArray baDb = ReadFile(m_strPath);
+        const QByteArray baTarget = ReadFile(strTarget);
+        auto* pPrinter = new QPrinter(QPrinter::HighResolution);
+        pPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pPrinter->setOutputFileName(strTarget);
+        CPrintDlgs::SetAppPrinter(pPrinter);
+
+        bool bResult = !bPrinted;
+        if (strKind == u"full"_s) {
+            const auto pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit original = {};
+            QVERIFY(::getrlimit(RLIMIT_FSIZE, &original) == 0);
+            rlimit limit = original;
+            limit.rlim_cur = 4096;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+            bResult = pView->Print(false);
+            ::setrlimit(RLIMIT_FSIZE, &original);
+            std::signal(SIGXFSZ, pOldHandler);
+        } else {
+            bResult = pView->Print(false);
+        }
+        QCOMPARE(bResult, bPrinted);
+        QCOMPARE(ReadFile(m_strPath), baDb);
+        QCOMPARE(pPrinter->outputFileName(), strTarget);
+        QCOMPARE(QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 strKind == u"database"_s ? QStringList() : QStringList {u"karte.pdf"_s});
+        if (bPrinted) {
+            QCOMPARE(ReadFile(strOther), QByteArray("keep"));
+            const QByteArray baPdf = ReadFile(strPdf);
+            QVERIFY(baPdf.startsWith("%PDF-") && baPdf.right(16).contains("%%EOF"));
+            return;
+        }
+        QCOMPARE(ReadFile(strTarget), baTarget);
+        QCOMPARE(m_pSinks->messages.size(), 1);
+        QCOMPARE(m_pSinks->messages.first().icon, CMessageBox::EIcon::Stop);
+        const QString strText = m_pSinks->messages.first().strText;
+        if (strKind == u"full"_s)
+            QVERIFY2(strText.startsWith(u"Die Datei \"%1\" konnte nicht geschrieben werden:\n"_s.arg(strPdf)),
+                     qPrintable(strText));
+        else
+            QCOMPARE(strText,
+                     u"Die Ausgabe würde die Datenbank \"%1\" ersetzen. Bitte wählen Sie einen anderen "
+                     "Namen oder Ordner."_s.arg(m_strPath));
+        m_pSinks->messages.clear();
     }
 
     void previewShowsThePages()

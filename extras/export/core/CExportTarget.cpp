@@ -1,5 +1,6 @@
 #include "extras/export/core/CExportTarget.h"
 
+#include "database/jet/CDatabaseFiles.h"
 #include "database/jet/NativePath.h"
 
 #include <QDir>
@@ -81,23 +82,6 @@ bool IsStartOf(const QStringList& dir, const QStringList& path, qsizetype nDirs)
             return false;
     }
     return true;
-}
-
-// Writes all of data; 0, or the error of the system.
-int WriteBytes(int nFile, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype nLeft = data.size();
-    while (nLeft > 0) {
-        const ssize_t n = ::write(nFile, p, std::size_t(nLeft));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 && errno != 0 ? errno : EIO;
-        p += n;
-        nLeft -= n;
-    }
-    return 0;
 }
 
 // The hash of the folder made of the first nDirs components.
@@ -369,93 +353,66 @@ bool CExportTarget::MakeFolder(const QStringList& path, QString& strError)
     return bOk;
 }
 
-int CExportTarget::OpenFile(const QStringList& path, QString& strError)
+int CExportTarget::FileFolder(const QStringList& dir, const QString& strName, QString& strError)
 {
-    if (path.isEmpty()) {
+    if (m_nRoot < 0) {
         strError = u"No output folder is open."_s;
         return -1;
     }
-    return OpenFile(path.mid(0, path.size() - 1), path.last(), strError);
-}
-
-int CExportTarget::OpenFile(const QStringList& dir, const QString& strName, QString& strError)
-{
-    // No blocking on a pipe someone left in the folder, and no link followed.
-    constexpr int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
-    // The whole path is wanted only on the long way and for messages.
-    auto path = [&dir, &strName]() {
-        return dir + QStringList {strName};
-    };
-    int nFile = -1;
-    int nKept = -1;
-    bool bPlain = false;
-    if (m_nRoot >= 0 && IsPlainName(strName)) {
-        // The folder's components were found plain when it was kept.
-        if (!dir.isEmpty() && t_last.nTarget == m_nId && IsStartOf(t_last.dir, dir, dir.size()))
-            nKept = t_last.nFd;
-        bPlain = nKept >= 0 || std::all_of(dir.cbegin(), dir.cend(), IsPlainName);
-        if (nKept < 0 && bPlain) {
-            nKept = KeptFolder(dir, dir.size());
-            if (nKept >= 0 && !dir.isEmpty())
-                t_last = {m_nId, dir, nKept};
-        }
+    if (!IsPlainName(strName)) {
+        strError = u"'%1' is no plain name."_s.arg(strName);
+        return -1;
     }
-    // A file made here and now is a regular file; only one that was there before needs a look.
-    bool bMade = false;
-    if (nKept >= 0) {
-        const QByteArray baName = QFile::encodeName(strName);
-        nFile = ::openat(nKept, baName.constData(), nFlags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        bMade = nFile >= 0;
-        if (nFile < 0 && errno == EEXIST)
-            nFile = ::openat(nKept, baName.constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } else if (bPlain && !dir.isEmpty()) {
-        SParent* pParent = nullptr;
-        {
-            const QMutexLocker lock(&m_mutex);
-            pParent = &m_parents[std::this_thread::get_id()];
-        }
-        if (pParent->nFd < 0 || pParent->path != dir) {
-            const int nDir = OpenBeneath(dir, O_RDONLY | O_DIRECTORY, strError);
-            if (nDir >= 0) {
-                if (pParent->nFd >= 0)
-                    ::close(pParent->nFd);
-                pParent->nFd = nDir;
-                pParent->path = dir;
-            }
-        }
-        if (pParent->nFd >= 0 && pParent->path == dir)
-            nFile =
-                ::openat(pParent->nFd, QFile::encodeName(strName).constData(), nFlags | O_NOFOLLOW | O_CLOEXEC, 0666);
-        else
-            nFile = OpenBeneath(path(), nFlags, strError);
-    } else {
-        nFile = OpenBeneath(path(), nFlags, strError);
+    // The folder's components were found plain when it was kept.
+    if (!dir.isEmpty() && t_last.nTarget == m_nId && IsStartOf(t_last.dir, dir, dir.size()))
+        return t_last.nFd;
+    if (const int nKept = KeptFolder(dir, dir.size()); nKept >= 0) {
+        if (!dir.isEmpty())
+            t_last = {m_nId, dir, nKept};
+        return nKept;
     }
-    if (nFile < 0) {
+    SParent* pParent = nullptr;
+    {
+        const QMutexLocker lock(&m_mutex);
+        pParent = &m_parents[std::this_thread::get_id()];
+    }
+    if (pParent->nFd >= 0 && pParent->path == dir)
+        return pParent->nFd;
+    const int nDir = OpenBeneath(dir, O_RDONLY | O_DIRECTORY, strError);
+    if (nDir < 0) {
         const int nError = errno;
         if (strError.isEmpty())
             strError = u"The file '%1' cannot be written: %2."_s.arg(
-                Shown(path()),
+                Shown(dir + QStringList {strName}),
                 nError == ELOOP || nError == EXDEV || nError == ENOTDIR ? u"a symbolic link is in the way"_s
                                                                         : SystemError(nError));
         return -1;
     }
-    struct stat st = {};
-    if (!bMade && (::fstat(nFile, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(nFile);
-        strError = u"The file '%1' cannot be written: it is no regular file."_s.arg(Shown(path()));
-        return -1;
-    }
-    return nFile;
+    if (pParent->nFd >= 0)
+        ::close(pParent->nFd);
+    pParent->nFd = nDir;
+    pParent->path = dir;
+    return nDir;
 }
 
-bool CExportTarget::WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const
+QString CExportTarget::FileError(const COutputFile& file, const QStringList& path) const
 {
-    if (const int nError = WriteBytes(nFile, data)) {
-        strError = u"The file '%1' cannot be written: %2."_s.arg(Shown(path), SystemError(nError));
-        return false;
+    QString strWhy;
+    switch (file.Error()) {
+    case COutputFile::EError::Database:
+        return CDatabaseFiles::RefusalText(file.Database());
+    case COutputFile::EError::Link:
+        strWhy = u"a symbolic link is in the way"_s;
+        break;
+    case COutputFile::EError::Folder:
+        strWhy = u"a folder is in the way"_s;
+        break;
+    case COutputFile::EError::None:
+    case COutputFile::EError::System:
+        strWhy = SystemError(file.SystemError());
+        break;
     }
-    return true;
+    return u"The file '%1' cannot be written: %2."_s.arg(Shown(path), strWhy);
 }
 
 bool CExportTarget::WriteFile(const QStringList& path, const QByteArray& data, QString& strError)
@@ -469,45 +426,54 @@ bool CExportTarget::WriteFile(const QStringList& path, const QByteArray& data, Q
 
 bool CExportTarget::WriteFile(const QStringList& dir, const QString& strName, const QByteArray& data, QString& strError)
 {
-    const int nFile = OpenFile(dir, strName, strError);
-    if (nFile < 0)
+    const int nDir = FileFolder(dir, strName, strError);
+    if (nDir < 0)
         return false;
-    int nError = WriteBytes(nFile, data);
-    if (::close(nFile) != 0 && nError == 0)
-        nError = errno;
-    if (nError != 0) {
-        strError =
-            u"The file '%1' cannot be written: %2."_s.arg(Shown(dir + QStringList {strName}), SystemError(nError));
-        return false;
-    }
-    return true;
+    COutputFile file;
+    if (file.Open(nDir, QFile::encodeName(strName).constData()) && file.Write(data) && file.Commit())
+        return true;
+    strError = FileError(file, dir + QStringList {strName});
+    return false;
 }
 
 CExportTarget::CFile::CFile(CExportTarget& target, const QStringList& path)
     : m_target(target)
     , m_path(path)
 {
-    m_nFile = target.OpenFile(path, m_strError);
+    if (path.isEmpty()) {
+        m_strError = u"No output folder is open."_s;
+        return;
+    }
+    const int nDir = target.FileFolder(path.mid(0, path.size() - 1), path.last(), m_strError);
+    m_nDir = nDir >= 0 ? ::fcntl(nDir, F_DUPFD_CLOEXEC, 0) : -1;
+    if (nDir >= 0 && m_nDir < 0)
+        m_strError = u"The file '%1' cannot be written: %2."_s.arg(target.Shown(path), SystemError(errno));
+    if (m_nDir >= 0 && !m_file.Open(m_nDir, QFile::encodeName(path.last()).constData()))
+        m_strError = target.FileError(m_file, path);
 }
 
 CExportTarget::CFile::~CFile()
 {
-    if (m_nFile >= 0)
-        ::close(m_nFile);
+    m_file.Discard();
+    if (m_nDir >= 0)
+        ::close(m_nDir);
 }
 
 bool CExportTarget::CFile::Write(const QByteArray& data)
 {
-    if (m_nFile < 0 || !m_strError.isEmpty())
+    if (m_nDir < 0 || !m_strError.isEmpty())
         return false;
-    return m_target.WriteAll(m_nFile, data, m_path, m_strError);
+    if (m_file.Write(data))
+        return true;
+    m_strError = m_target.FileError(m_file, m_path);
+    return false;
 }
 
 bool CExportTarget::CFile::Close(QString& strError)
 {
-    if (m_nFile >= 0 && ::close(m_nFile) != 0 && m_strError.isEmpty())
-        m_strError = u"The file '%1' cannot be written: %2."_s.arg(m_target.Shown(m_path), SystemError(errno));
-    m_nFile = -1;
+    if (m_strError.isEmpty() && !m_file.Commit())
+        m_strError = m_target.FileError(m_file, m_path);
+    m_file.Discard();
     strError = m_strError;
     return m_strError.isEmpty();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/COutputFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -39,12 +41,14 @@ public:
     // Creates a folder below the output folder (its parents must exist); one that exists is fine unless it
     // is a symbolic link.
     bool MakeFolder(const QStringList& path, QString& strError);
-    // Writes a file, replacing a regular file of that name; a symbolic link in its place is refused.
+    // Writes a file whole and only then puts it in place of what has its name: a file of an earlier
+    // export, a hard link (whose other names keep their content), a pipe or a device, none of which is
+    // opened. A symbolic link or a folder in its place is refused, and so is an open database.
     bool WriteFile(const QStringList& path, const QByteArray& data, QString& strError);
     // The same for the file strName in the folder dir: a page of a card needs no path of its own made.
     bool WriteFile(const QStringList& dir, const QString& strName, const QByteArray& data, QString& strError);
 
-    // A file written in pieces, for pages too big to be held whole.
+    // A file written in pieces, for pages too big to be held whole; put in place by Close.
     class CFile
     {
     public:
@@ -53,13 +57,16 @@ public:
         CFile(const CFile&) = delete;
         CFile& operator=(const CFile&) = delete;
         bool Write(const QByteArray& data);
-        // False, with the reason, when the file could not be opened or a piece not be written.
+        // False, with the reason, when the file could not be opened, a piece not be written or the file
+        // not be put in place; the name then has what it had before.
         bool Close(QString& strError);
 
     private:
         CExportTarget& m_target;
         QStringList m_path;
-        int m_nFile = -1;
+        // The file's folder, this file's own: the folder a thread keeps open goes on to the next file.
+        int m_nDir = -1;
+        COutputFile m_file;
         QString m_strError;
     };
 
@@ -77,16 +84,17 @@ private:
     int OpenBeneath(const QStringList& path, int nFlags, QString& strError);
     // The folder that holds the last component, opened the same way; the caller closes it.
     int ParentFolder(const QStringList& path, QString& strError);
-    // Opens a file for writing below the folder; -1 after an error.
-    int OpenFile(const QStringList& path, QString& strError);
-    int OpenFile(const QStringList& dir, const QString& strName, QString& strError);
+    // The folder a file strName goes into, opened beneath the output folder; -1, with the reason, after
+    // an error. The descriptor stays the target's (or the thread's, until its next file).
+    int FileFolder(const QStringList& dir, const QString& strName, QString& strError);
+    // Why a file could not be written.
+    QString FileError(const COutputFile& file, const QStringList& path) const;
     // The open folder of the first nDirs components of path; -1 when it is not kept open. The
     // descriptor stays the target's.
     int KeptFolder(const QStringList& path, qsizetype nDirs);
     // Keeps the folder just made open, when there is room, relative to the folder it was made in.
     void KeepFolder(int nParent, const QStringList& path, const QByteArray& baName);
     void RaiseFileLimit();
-    bool WriteAll(int nFile, const QByteArray& data, const QStringList& path, QString& strError) const;
 
     // The folder of the last file each thread wrote, kept open: the next file mostly goes beside it, and
     // the system would otherwise walk the whole path again for each.

@@ -1,5 +1,6 @@
 // zettra-cli export as a whole process: the command line, its exit status, the summary on stderr and
-// no progress when stderr is no terminal, a folder that is not empty.
+// no progress when stderr is no terminal, a folder that is not empty, the database in the way of a page
+// and a write that fails.
 
 #include "tests/extras/export/ExportFixture.h"
 
@@ -9,7 +10,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestCliExport : public QObject
 {
@@ -25,9 +39,20 @@ class TestCliExport : public QObject
         QString strErr;
     };
 
-    SResult Run(const QStringList& arguments)
+    // nFileSize: the largest file the program may write (0: as the system allows); beyond it a write
+    // fails as on a full disk.
+    SResult Run(const QStringList& arguments, rlim_t nFileSize = 0)
     {
         QProcess process;
+        if (nFileSize > 0) {
+            process.setChildProcessModifier([nFileSize] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit = {};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = nFileSize;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
         env.remove(u"ZETTRA_PASSWORD"_s);
@@ -106,6 +131,55 @@ private slots:
         QCOMPARE(result.nExit, 0);
         QVERIFY(QFileInfo(strOut + u"/Formatierung.md"_s).isFile());
         QVERIFY(QFileInfo(strOut + u"/alt"_s).isDir());
+    }
+
+    // An export into the folder of the database it reads, where a card's page would have the database's
+    // name: refused with the reason, and the database stays as it was.
+    void neverReplacesTheDatabase()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString strDb = folder.filePath(u"Notiz.md"_s);
+        QVERIFY(CCardDbBuilder()
+                    .Folder(u"R"_s, {}, u"Notizen"_s)
+                    .Card(u"C1"_s, u"R"_s, u"Notiz"_s, 1)
+                    .CardText(u"C1"_s, QByteArray("{\\rtf1\\ansi Text der Notiz\\par}"))
+                    .Write(strDb));
+        const QByteArray baDb = ReadAll(strDb);
+        const SResult result = Run({u"export"_s, strDb, folder.path(), u"--format=markdown"_s, u"--force"_s});
+        QCOMPARE(result.nExit, 2);
+        QVERIFY2(result.strErr.contains(u"Die Ausgabe würde die Datenbank \"%1\" ersetzen."_s.arg(strDb)),
+                 qPrintable(result.strErr));
+        QCOMPARE(ReadAll(strDb), baDb);
+    }
+
+    // A write that fails half-way (at the limit of a file's size, as at a full disk) leaves the page of
+    // an earlier export as it was, and no part of the new one.
+    void failedWriteLeavesTheOldPage()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString strDb = folder.filePath(u"gross.zdb"_s);
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int n = 0; n < 2000; ++n)
+            rtf += "Zeile " + QByteArray::number(n) + " mit etwas Text\\par\n";
+        QVERIFY(CCardDbBuilder()
+                    .Folder(u"R"_s, {}, u"Notizen"_s)
+                    .Card(u"C1"_s, u"R"_s, u"Gross"_s, 1)
+                    .CardText(u"C1"_s, QByteArray(rtf + "}"))
+                    .Write(strDb));
+        const QString strOut = folder.filePath(u"out"_s);
+        QVERIFY(QDir().mkpath(strOut));
+        QFile old(strOut + u"/Gross.md"_s);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("alt") == 3);
+        old.close();
+
+        const SResult result = Run({u"export"_s, strDb, strOut, u"--format=markdown"_s, u"--force"_s}, 16 * 1024);
+        QCOMPARE(result.nExit, 2);
+        QVERIFY2(result.strErr.contains(u"Gross.md"_s), qPrintable(result.strErr));
+        QCOMPARE(ReadAll(strOut + u"/Gross.md"_s), QByteArray("alt"));
+        QCOMPARE(QDir(strOut).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList {u"export-report.txt"_s, u"Gross.md"_s, u"index.md"_s}));
     }
 
     void unknownStartEntry()

@@ -4,6 +4,7 @@
 // export of one branch and cancelling.
 
 #include "database/CCardDatabase.h"
+#include "database/COutputFile.h"
 #include "database/rtf/CRtfReader.h"
 #include "extras/export/core/CExportTarget.h"
 #include "extras/export/core/CExporter.h"
@@ -23,8 +24,13 @@
 #include <QTextTable>
 #include <QXmlStreamReader>
 
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -202,23 +208,34 @@ private slots:
             QCOMPARE(ReadAll(out.filePath(strFile)), strFile.toUtf8());
     }
 
-    // What is found where a page goes: a file of an earlier export is written over, anything else is
-    // refused without waiting on it or following it, whether the folder is kept open or walked to.
+    // What is found where a page goes: a file of an earlier export, a hard link, a pipe, a socket or a
+    // device is replaced by the new page (never opened: the other name of a hard link keeps its content);
+    // a folder, a symbolic link and an open database are refused without waiting on them or following
+    // them. Whether the folder is kept open or walked to, and whether the file system gives nameless
+    // files or the page is written under a temporary name first, nothing else stays in the folder.
     void whatIsInTheWayOfAPage_data()
     {
         QTest::addColumn<int>("nOpenFolders");
+        QTest::addColumn<bool>("bNamed");
         QTest::addColumn<QString>("strKind");
         QTest::addColumn<bool>("bWritten");
         for (const int nOpenFolders : {-1, 0}) {
-            const QString strHow = nOpenFolders < 0 ? u"kept"_s : u"walked"_s;
-            for (const auto& [strKind, bWritten] : {std::pair {u"file"_s, true}, std::pair {u"pipe"_s, false},
-                                                    std::pair {u"folder"_s, false}, std::pair {u"link"_s, false}})
-                QTest::addRow("%s, %s", qPrintable(strKind), qPrintable(strHow)) << nOpenFolders << strKind << bWritten;
+            for (const bool bNamed : {false, true}) {
+                const QString strHow =
+                    (nOpenFolders < 0 ? u"kept"_s : u"walked"_s) + (bNamed ? u", temporary name"_s : QString());
+                for (const auto& [strKind, bWritten] :
+                     {std::pair {u"file"_s, true}, std::pair {u"hard link"_s, true}, std::pair {u"pipe"_s, true},
+                      std::pair {u"socket"_s, true}, std::pair {u"device"_s, true}, std::pair {u"folder"_s, false},
+                      std::pair {u"link"_s, false}, std::pair {u"database"_s, false}})
+                    QTest::addRow("%s, %s", qPrintable(strKind), qPrintable(strHow))
+                        << nOpenFolders << bNamed << strKind << bWritten;
+            }
         }
     }
     void whatIsInTheWayOfAPage()
     {
         QFETCH(int, nOpenFolders);
+        QFETCH(bool, bNamed);
         QFETCH(QString, strKind);
         QFETCH(bool, bWritten);
         QTemporaryDir out;
@@ -229,28 +246,62 @@ private slots:
             QFile victim(strVictim);
             QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("keep") == 4);
         }
+        const QByteArray baDatabase = ReadAll(m_strDb);
         CExportTarget::LimitOpenFoldersForTests(nOpenFolders);
-        const auto unlimit = qScopeGuard([] { CExportTarget::LimitOpenFoldersForTests(-1); });
+        COutputFile::UseNamedFilesForTests(bNamed);
+        const auto unlimit = qScopeGuard([] {
+            CExportTarget::LimitOpenFoldersForTests(-1);
+            COutputFile::UseNamedFilesForTests(false);
+        });
         CExportTarget target;
         QString strError;
         QCOMPARE(target.Open(out.path(), true, strError), CExportTarget::EOpen::Ok);
         QVERIFY(target.MakeFolder({u"sub"_s}, strError));
         const QString strPage = out.filePath(u"sub/page.md"_s);
+        const QByteArray baPage = QFile::encodeName(strPage);
         if (strKind == u"file"_s) {
             QFile old(strPage);
             QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older and longer page") > 0);
+        } else if (strKind == u"hard link"_s) {
+            QCOMPARE(::link(QFile::encodeName(strVictim).constData(), baPage.constData()), 0);
         } else if (strKind == u"pipe"_s) {
-            QCOMPARE(::mkfifo(QFile::encodeName(strPage).constData(), 0600), 0);
+            QCOMPARE(::mkfifo(baPage.constData(), 0600), 0);
+        } else if (strKind == u"socket"_s) {
+            const int nSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(nSocket >= 0);
+            const auto closeSocket = qScopeGuard([nSocket] { ::close(nSocket); });
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(std::size_t(baPage.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, baPage.constData(), std::size_t(baPage.size()));
+            QCOMPARE(::bind(nSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        } else if (strKind == u"device"_s) {
+            // The null device's numbers: harmless even if it were opened.
+            if (::mknod(baPage.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("Making a device node needs administrator rights.");
         } else if (strKind == u"folder"_s) {
             QVERIFY(QDir().mkpath(strPage));
-        } else {
+        } else if (strKind == u"link"_s) {
             QVERIFY(QFile::link(strVictim, strPage));
+        } else {
+            // The database the test has open, under a second name where the page goes.
+            QCOMPARE(::link(QFile::encodeName(m_strDb).constData(), baPage.constData()), 0);
         }
         QCOMPARE(target.WriteFile({u"sub"_s, u"page.md"_s}, "new", strError), bWritten);
         QCOMPARE(strError.isEmpty(), bWritten);
-        if (bWritten)
+        if (bWritten) {
+            QVERIFY(QFileInfo(strPage).isFile() && !QFileInfo(strPage).isSymLink());
             QCOMPARE(ReadAll(strPage), QByteArray("new"));
+        }
+        if (strKind == u"database"_s)
+            QCOMPARE(strError,
+                     u"Die Ausgabe würde die Datenbank \"%1\" ersetzen. Bitte wählen Sie einen anderen "
+                     "Namen oder Ordner."_s.arg(m_strDb));
         QCOMPARE(ReadAll(strVictim), QByteArray("keep"));
+        QCOMPARE(ReadAll(m_strDb), baDatabase);
+        QCOMPARE(QDir(out.filePath(u"sub"_s))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList {u"page.md"_s});
     }
 
     // Keeping folders open raises the limit of open files for the exports under way, and no longer.
