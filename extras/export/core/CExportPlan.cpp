@@ -53,7 +53,8 @@ QString IsoUtc(const COleDateTime& dt)
 
 } // namespace
 
-CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map)
+CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map,
+                         const std::optional<QString>& baseDir)
     : m_format(format)
 {
     const QString strExt = Extension();
@@ -146,6 +147,7 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
         CountUnreached(database);
 
     CAttachmentTexts texts(&database, map);
+    texts.SetBaseDir(baseDir);
     for (qsizetype n = 0; n < m_nodes.size(); ++n) {
         QList<const CAttachment*> attachments(entries[n]->m_mapAttachments.begin(), entries[n]->m_mapAttachments.end());
         std::sort(attachments.begin(), attachments.end(), [](const CAttachment* pA, const CAttachment* pB) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 class CCardDatabase;
 class CEntry;
@@ -77,8 +78,11 @@ public:
     };
 
     // Plans the export of pStart and everything below it (the root folder: the whole database).
-    // CPathMap resolves Windows paths of file attachments.
-    CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map);
+    // CPathMap resolves Windows paths of file attachments, baseDir relative ones (GetBaseDir(strOut, false)
+    // read by the caller; nullopt when it could not be read). Only the model is read, never the database's
+    // connection, so that the plan may be made on another thread than the database's own.
+    CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map,
+                const std::optional<QString>& baseDir);
 
     EExportFormat Format() const { return m_format; }
     // ".md" or ".html".
