@@ -1,0 +1,243 @@
+// The export on a thread of its own: a cancel leaves exactly the entries before the one the report names
+// as where it stopped, and whatever replaces or frees the model while the export runs (a reload, closing
+// the database, destroying it, destroying the job) waits for the export's end first.
+
+#include "database/CCardDatabase.h"
+#include "extras/export/core/CExportJob.h"
+#include "extras/export/core/CExporter.h"
+#include "tests/support/CCardDbBuilder.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Cards = 120;
+
+QString CardId(int n)
+{
+    return u"K%1"_s.arg(n, 3, 10, QChar(u'0'));
+}
+
+// The order in which the export takes the entries of the test database on: the cards in the order of
+// the table, and after the first card the page of the folder, the only other entry.
+QStringList TakenOn()
+{
+    QStringList ids {CardId(1), u"R"_s};
+    for (int n = 2; n <= Cards; ++n)
+        ids.append(CardId(n));
+    return ids;
+}
+
+QStringList FilesBelow(const QString& strFolder)
+{
+    QStringList files;
+    QDirIterator it(strFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(strFolder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QString ReportOf(const QString& strFolder)
+{
+    QFile file(strFolder + u"/export-report.txt"_s);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestExportJob : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_strDb;
+    std::unique_ptr<CCardDatabase> m_pDatabase;
+    // The cards the hook holds, how many workers are inside them, and the test's word to let them go.
+    QStringList m_held;
+    std::atomic<int> m_nInHeld {0};
+    std::atomic<bool> m_bRelease {false};
+
+    // The cards take until the export is cancelled or the test lets them go (at the latest after ten
+    // seconds, so that a fault fails the test instead of hanging it).
+    void HoldCards(const QStringList& ids)
+    {
+        m_held = ids;
+        m_nInHeld = 0;
+        m_bRelease = false;
+        CExporter::SetCardHook([this](const QString& strCard, const std::function<bool()>& cancelled) {
+            if (!m_held.contains(strCard))
+                return;
+            ++m_nInHeld;
+            const QDeadlineTimer deadline(10000);
+            while (!cancelled() && !m_bRelease && !deadline.hasExpired())
+                QThread::msleep(1);
+        });
+    }
+
+    CExporter::SOptions Options(const QString& strName, int nThreads = 0) const
+    {
+        CExporter::SOptions options;
+        options.strFolder = m_dir.filePath(strName);
+        options.format = EExportFormat::Markdown;
+        options.nThreads = nThreads;
+        return options;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        CCardDbBuilder db;
+        db.Folder(u"R"_s, {}, u"Wurzel"_s);
+        for (int n = 1; n <= Cards; ++n) {
+            db.Card(CardId(n), u"R"_s, CardId(n), n);
+            db.CardText(CardId(n), QByteArray(QByteArray("{\\rtf1\\ansi Karte ") + CardId(n).toLatin1() + "\\par}"));
+        }
+        m_strDb = m_dir.filePath(u"job.zdb"_s);
+        QVERIFY(db.Write(m_strDb));
+    }
+    void init()
+    {
+        m_pDatabase = std::make_unique<CCardDatabase>();
+        QVERIFY(m_pDatabase->Open(m_strDb));
+    }
+    void cleanup()
+    {
+        m_bRelease = true;
+        m_pDatabase.reset();
+        CExporter::SetCardHook({});
+    }
+
+    void cancelLeavesExactlyWhatCameBefore_data()
+    {
+        QTest::addColumn<int>("nThreads");
+        QTest::addColumn<QStringList>("held");
+        // Every worker stays in a card (batches of 16 entries), so that the export is surely under way.
+        QTest::newRow("cancelled while cards convert, two workers") << 2 << QStringList {CardId(30), CardId(40)};
+        QTest::newRow("cancelled while a card converts, one worker") << 1 << QStringList {CardId(30)};
+        // Whatever the workers have begun by then.
+        QTest::newRow("the progress callback says stop") << 2 << QStringList();
+    }
+    void cancelLeavesExactlyWhatCameBefore()
+    {
+        QFETCH(int, nThreads);
+        QFETCH(QStringList, held);
+        const CExporter::SOptions options =
+            Options(u"cancel-"_s + QString::fromLatin1(QTest::currentDataTag()), nThreads);
+        const QStringList order = TakenOn();
+        CExporter::SResult result;
+        qsizetype nFirstHeld = 0;
+        if (held.isEmpty()) {
+            int nCalls = 0;
+            result =
+                CExporter::Run(*m_pDatabase, options, [&nCalls](const CExporter::SProgress&) { return ++nCalls < 60; });
+        } else {
+            HoldCards(held);
+            nFirstHeld = order.indexOf(held.first());
+            CExportJob job(*m_pDatabase, options);
+            QSignalSpy finished(&job, &CExportJob::Finished);
+            job.Start();
+            QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), int(held.size()), 10000);
+            QVERIFY(!job.IsFinished());
+            job.Cancel();
+            QVERIFY(finished.wait(10000));
+            QVERIFY(job.IsFinished());
+            result = job.Result();
+        }
+        QCOMPARE(result.eStatus, CExporter::EStatus::Cancelled);
+        const QString strOut = options.strFolder;
+        QCOMPARE(ReportOf(strOut), result.strReport);
+        const QRegularExpressionMatch match =
+            QRegularExpression(u"Cancelled at ('[^']*' <([^>]*)>), with (\\d+) of (\\d+) entries written before it"_s)
+                .match(result.strReport);
+        QVERIFY2(match.hasMatch(), qPrintable(result.strReport));
+        const qsizetype nStop = order.indexOf(match.captured(2));
+        // Mid-way: the held cards hold back what comes after them; the callback stopped at the 60th entry.
+        QVERIFY2(nStop >= nFirstHeld && nStop < (held.isEmpty() ? 59 : 64), qPrintable(result.strReport));
+        QCOMPARE(match.captured(3).toLongLong(), nStop);
+        QCOMPARE(match.captured(4).toLongLong(), order.size());
+        QCOMPARE(result.strStoppedAt, match.captured(1));
+        // Everything taken on before that entry, and nothing from it on.
+        QStringList expected {u"export-report.txt"_s};
+        for (qsizetype i = 0; i < nStop; ++i)
+            expected.append(order[i] == u"R"_s ? u"index.md"_s : order[i] + u".md"_s);
+        expected.sort();
+        QCOMPARE(FilesBelow(strOut), expected);
+        QCOMPARE(result.nFiles, expected.size());
+    }
+
+    void whatReplacesOrFreesTheModelWaitsForTheExport_data()
+    {
+        QTest::addColumn<QString>("strAttack");
+        QTest::newRow("reloading the database") << u"reload"_s;
+        QTest::newRow("closing the database") << u"close"_s;
+        QTest::newRow("destroying the database") << u"destroy"_s;
+        QTest::newRow("destroying the job") << u"job"_s;
+    }
+    void whatReplacesOrFreesTheModelWaitsForTheExport()
+    {
+        QFETCH(QString, strAttack);
+        const CExporter::SOptions options = Options(u"attack-"_s + strAttack, 1);
+        // One worker, in a card until the export is cancelled: the export is surely under way.
+        HoldCards({CardId(30)});
+        auto pJob = std::make_unique<CExportJob>(*m_pDatabase, options);
+        pJob->Start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), 1, 10000);
+        QVERIFY(!pJob->IsFinished());
+        const CFolder* pOldRoot = m_pDatabase->m_pRootFolder;
+        if (strAttack == u"reload"_s) {
+            QVERIFY(m_pDatabase->Reload());
+            QVERIFY(m_pDatabase->m_pRootFolder && m_pDatabase->m_pRootFolder != pOldRoot);
+        } else if (strAttack == u"close"_s) {
+            QVERIFY(m_pDatabase->Close());
+            QVERIFY(!m_pDatabase->m_pRootFolder);
+        } else if (strAttack == u"destroy"_s) {
+            m_pDatabase.reset();
+        } else {
+            pJob.reset();
+        }
+        // The export had ended when the call returned: its last act is the report.
+        const QString strReport = ReportOf(options.strFolder);
+        QVERIFY2(strReport.contains(u"Cancelled at"_s), qPrintable(strReport));
+        if (pJob) {
+            QVERIFY(pJob->IsFinished());
+            QCOMPARE(pJob->Result().eStatus, CExporter::EStatus::Cancelled);
+        }
+        if (m_pDatabase)
+            QVERIFY(!m_pDatabase->HasReaders());
+        // Nothing is left for a job that goes after the database did.
+        pJob.reset();
+    }
+
+    void readsTheFileItWasOpenedOnWhenItsNameIsGone()
+    {
+        // The export reads the cards through a connection of its own; the name may be gone by then.
+        const QString strMoved = m_dir.filePath(u"moved.zdb"_s);
+        QVERIFY(QFile::rename(m_strDb, strMoved));
+        const auto restore = qScopeGuard([&] { QFile::rename(strMoved, m_strDb); });
+        const CExporter::SOptions options = Options(u"moved"_s);
+        const CExporter::SResult result = CExporter::Run(*m_pDatabase, options);
+        QCOMPARE(result.eStatus, CExporter::EStatus::Done);
+        QFile page(options.strFolder + u"/K120.md"_s);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("Karte K120"));
+    }
+};
+
+QTEST_MAIN(TestExportJob)
+#include "tst_exportjob.moc"
