@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -44,6 +45,8 @@ struct SShared
     // A cancel: the progress callback's answer, and the caller's flag.
     std::atomic<bool> bCancelled {false};
     const std::atomic<bool>* pCancel = nullptr;
+    // The page written in pieces was cut short by a cancel.
+    std::atomic<bool> bPageCut {false};
 
     // Under mutex, in the order the entries were taken on: the latest one a worker has begun, and the
     // first one left out because of a cancel.
@@ -216,17 +219,31 @@ void WriteCard(const CExportPlan& plan, CExportTarget& target, int nNode, const 
     }
 }
 
+// Thrown by the flush of a page written in pieces once the export is cancelled: the page keeps its head
+// and whole lines.
+struct SCutShort
+{
+};
+
 // The page of a folder or of an entry of unknown type; the index of a big tree is written as it is made.
+// That index is the one page that takes long (a hundred megabytes for a hundred thousand entries): a
+// cancel stops it between two pieces, and the report says so.
 void WritePage(const CExportPlan& plan, CExportTarget& target, int nNode, SShared& shared)
 {
     if (shared.bFailed)
         return;
     CExportTarget::CFile file(target, plan.PagePath(nNode));
-    const ExportPages::FFlush flush = [&file](const QString& str) {
+    const ExportPages::FFlush flush = [&file, &shared](const QString& str) {
         file.Write(str.toUtf8());
+        if (shared.Cancelled())
+            throw SCutShort();
     };
-    file.Write(plan.Format() == EExportFormat::Html ? ExportPages::HtmlPage(plan, nNode, QString(), flush)
-                                                    : ExportPages::MarkdownPage(plan, nNode, QString(), flush));
+    try {
+        file.Write(plan.Format() == EExportFormat::Html ? ExportPages::HtmlPage(plan, nNode, QString(), flush)
+                                                        : ExportPages::MarkdownPage(plan, nNode, QString(), flush));
+    } catch (const SCutShort&) {
+        shared.bPageCut = true;
+    }
     QString strError;
     if (!file.Close(strError)) {
         shared.Fail(strError, Where(plan.Node(nNode)));
@@ -237,7 +254,7 @@ void WritePage(const CExportPlan& plan, CExportTarget& target, int nNode, SShare
 }
 
 QString Report(const CCardDatabase& database, const CExportPlan& plan, const CExporter::SResult& result,
-               qint64 nWritten)
+               qint64 nWritten, bool bPageCut)
 {
     const CExportPlan::SCounts& counts = result.counts;
     QString str = u"Export of %1 (%2)\n"_s.arg(QFileInfo(database.m_strPathName).fileName(),
@@ -260,6 +277,8 @@ QString Report(const CCardDatabase& database, const CExportPlan& plan, const CEx
     case CExporter::EStatus::Cancelled:
         str += u"Cancelled at %1, with %2 of %3 entries written before it; what was written stays.\n"_s.arg(
             result.strStoppedAt, QString::number(nWritten), QString::number(plan.Nodes().size()));
+        if (bPageCut)
+            str += u"The index of the whole tree stops where the cancel came.\n"_s;
         break;
     default:
         str += u"Stopped at %1: %2\n"_s.arg(result.strStoppedAt, result.strError);
@@ -315,8 +334,22 @@ CExporter::SResult CExporter::Run(const FProgress& progress, const std::atomic<b
         return m_noStart;
     const SOptions& options = m_options;
     SResult result;
-    const CExportPlan plan(m_database, *m_pStart, options.format, options.map, m_baseDir);
+    SShared shared;
+    shared.pCancel = pCancel;
+    // Freeing the plan of a big tree takes longer than anything else after a cancel (a few hundred
+    // thousand texts), and holds nothing up: that is left to a thread of the global pool, which the
+    // application waits for at its end.
+    auto pPlan = std::make_shared<const CExportPlan>(m_database, *m_pStart, options.format, options.map, m_baseDir,
+                                                     [&shared] { return shared.Cancelled(); });
+    const auto freeLater = qScopeGuard([&pPlan] { QThreadPool::globalInstance()->start([p = std::move(pPlan)] {}); });
+    const CExportPlan& plan = *pPlan;
     result.counts = plan.Counts();
+    if (plan.IsCut()) {
+        // Cancelled while planning a big tree: nothing is written, not even the output folder or a report.
+        result.eStatus = EStatus::Cancelled;
+        result.strStoppedAt = Where(plan.Node(0));
+        return result;
+    }
 
     CExportTarget target;
     switch (target.Open(options.strFolder, options.bForce, result.strError)) {
@@ -331,15 +364,13 @@ CExporter::SResult CExporter::Run(const FProgress& progress, const std::atomic<b
     }
     result.strFolder = target.Folder();
 
-    SShared shared;
-    shared.pCancel = pCancel;
-    // Where a cancel came before any entry was taken on.
-    QString strCancelledAt;
     const qint64 nTotal = plan.Nodes().size();
     // Entries taken on so far: the order in which the workers get them.
     qint64 nTaken = 0;
-    const auto stopped = [&shared] {
-        return shared.bFailed || shared.Cancelled();
+    // Set by take once it refused an entry for a cancel, which it then noted as left out.
+    bool bRefused = false;
+    const auto stopped = [&shared, &bRefused] {
+        return shared.bFailed || bRefused;
     };
     // False when the export is to take no more entries on.
     auto take = [&](int nNode) {
@@ -348,6 +379,7 @@ CExporter::SResult CExporter::Run(const FProgress& progress, const std::atomic<b
         if (!shared.Cancelled())
             return true;
         shared.LeaveOut(nTaken, nNode);
+        bRefused = true;
         return false;
     };
     auto write = [&](const QStringList& path, const QByteArray& data, int nNode) {
@@ -360,20 +392,19 @@ CExporter::SResult CExporter::Run(const FProgress& progress, const std::atomic<b
     const bool bHtml = options.format == EExportFormat::Html;
 
     // The folders first, parents before children, then the pages that need no card text.
+    // A cancel meanwhile is met again by the first entry the export would take on.
     for (const QStringList& folder : plan.Folders()) {
-        if (shared.Cancelled()) {
-            strCancelledAt = folder.join(u'/');
+        if (shared.Cancelled())
             break;
-        }
         QString strError;
         if (!target.MakeFolder(folder, strError)) {
             shared.Fail(strError, folder.join(u'/'));
             break;
         }
     }
-    if (!stopped() && bHtml)
+    if (!stopped() && !shared.Cancelled() && bHtml)
         write({CExportPlan::StyleSheetName}, ExportPages::StyleSheet(), -1);
-    if (!stopped() && plan.Node(0).eKind != CExportPlan::EKind::Folder)
+    if (!stopped() && !shared.Cancelled() && plan.Node(0).eKind != CExportPlan::EKind::Folder)
         write(plan.IndexPath(), bHtml ? ExportPages::HtmlIndex(plan) : ExportPages::MarkdownIndex(plan), -1);
 
     // Every page is made by the workers, a batch at a time: the cards in the order of the table, and
@@ -492,15 +523,17 @@ CExporter::SResult CExporter::Run(const FProgress& progress, const std::atomic<b
         result.eStatus = EStatus::Failed;
         result.strError = shared.strError;
         result.strStoppedAt = shared.strStoppedAt;
-    } else if (shared.nFirstLeftOutNode >= 0 || !strCancelledAt.isEmpty()) {
+    } else if (shared.nFirstLeftOutNode >= 0 || shared.bPageCut) {
         // A cancel that came when every entry had been begun left nothing out: the export is complete.
         result.eStatus = EStatus::Cancelled;
-        result.strStoppedAt =
-            shared.nFirstLeftOutNode >= 0 ? Where(plan.Node(shared.nFirstLeftOutNode)) : strCancelledAt;
+        if (shared.nFirstLeftOutNode >= 0)
+            result.strStoppedAt = Where(plan.Node(shared.nFirstLeftOutNode));
+        else
+            result.strStoppedAt = Where(plan.Node(0));
     } else {
         result.eStatus = EStatus::Done;
     }
-    result.strReport = Report(m_database, plan, result, shared.nDone);
+    result.strReport = Report(m_database, plan, result, shared.nDone, shared.bPageCut);
     QString strError;
     if (target.WriteFile({CExportPlan::ReportName}, result.strReport.toUtf8(), strError)) {
         ++result.nFiles;

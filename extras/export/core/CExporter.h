@@ -72,10 +72,12 @@ public:
     CExporter(const CExporter&) = delete;
     CExporter& operator=(const CExporter&) = delete;
 
-    // Exports, once. A cancel (pCancel set, or progress returning false) is looked for before each entry
-    // and while the export waits for a free worker; the workers finish only what comes before an entry one
-    // of them has begun already. What was written then is exactly every entry the export took on before the
-    // one the result names as where it stopped.
+    // Exports, once. A cancel (pCancel set, or progress returning false) is looked for before each entry,
+    // while the export waits for a free worker and between the pieces of the index of the whole tree; the
+    // workers finish only what comes before an entry one of them has begun already. What was written then
+    // is exactly every entry the export took on before the one the result names as where it stopped (the
+    // index only as far as it had got), and the report says so. A big tree cancelled while it was being
+    // planned leaves nothing at all, no report either.
     SResult Run(const FProgress& progress = {}, const std::atomic<bool>* pCancel = nullptr);
 
     // Prepares and runs on the calling thread.

@@ -1,6 +1,7 @@
 // The export on a thread of its own: a cancel leaves exactly the entries before the one the report names
-// as where it stopped, and whatever replaces or frees the model while the export runs (a reload, closing
-// the database, destroying it, destroying the job) waits for the export's end first.
+// as where it stopped, also when it stops the index of the whole tree half-way or the planning of a big
+// tree, and whatever replaces or frees the model while the export runs (a reload, closing the database,
+// destroying it, destroying the job) waits for the export's end first.
 
 #include "database/CCardDatabase.h"
 #include "extras/export/core/CExportJob.h"
@@ -26,6 +27,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Cards = 120;
+// The wide database: so many folders of long names that the index of the whole tree is written in pieces
+// (more than a million characters), and more entries than are planned at once.
+constexpr int WideFolders = 1500;
+constexpr int WideCards = 40;
 
 QString CardId(int n)
 {
@@ -66,6 +71,7 @@ class TestExportJob : public QObject
 
     QTemporaryDir m_dir;
     QString m_strDb;
+    QString m_strWideDb;
     std::unique_ptr<CCardDatabase> m_pDatabase;
     // The cards the hook holds, how many workers are inside them, and the test's word to let them go.
     QStringList m_held;
@@ -110,6 +116,16 @@ private slots:
         }
         m_strDb = m_dir.filePath(u"job.zdb"_s);
         QVERIFY(db.Write(m_strDb));
+
+        CCardDbBuilder wide;
+        wide.Folder(u"R"_s, {}, u"Wurzel"_s);
+        for (int n = 1; n <= WideCards; ++n)
+            wide.Card(CardId(n), u"R"_s, CardId(n), n);
+        // A title of 120 umlauts is 720 characters in a link.
+        for (int n = 1; n <= WideFolders; ++n)
+            wide.Folder(u"F%1"_s.arg(n), u"R"_s, QString(120, QChar(0xE4)) + QString::number(n), WideCards + n);
+        m_strWideDb = m_dir.filePath(u"wide.zdb"_s);
+        QVERIFY(wide.Write(m_strWideDb));
     }
     void init()
     {
@@ -222,6 +238,68 @@ private slots:
             QVERIFY(!m_pDatabase->HasReaders());
         // Nothing is left for a job that goes after the database did.
         pJob.reset();
+    }
+
+    void cancelStopsTheIndexOfTheWholeTreeHalfWay()
+    {
+        QVERIFY(m_pDatabase->Open(m_strWideDb));
+        const CExporter::SOptions options = Options(u"index"_s, 2);
+        // The cards are taken on as K001, the index, K002, F1, K003, F2 ...: the first batch of 16 holds
+        // K001 before the index, the second K011. With both workers held, the one with the index is still
+        // before it and the other beyond it when the cancel comes: the index is begun after the cancel.
+        HoldCards({CardId(1), CardId(11)});
+        CExportJob job(*m_pDatabase, options);
+        QSignalSpy finished(&job, &CExportJob::Finished);
+        job.Start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), 2, 10000);
+        job.Cancel();
+        QVERIFY(finished.wait(10000));
+        const CExporter::SResult& result = job.Result();
+        QCOMPARE(result.eStatus, CExporter::EStatus::Cancelled);
+        QVERIFY2(result.strReport.contains(u"Cancelled at 'K011' <K011>"_s), qPrintable(result.strReport));
+        QVERIFY2(result.strReport.contains(u"The index of the whole tree stops where the cancel came."_s),
+                 qPrintable(result.strReport));
+        // Its head and the first piece of whole lines, not all of them.
+        QFile index(options.strFolder + u"/index.md"_s);
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QString strIndex = QString::fromUtf8(index.readAll());
+        QVERIFY(strIndex.startsWith(u"---\n"_s));
+        QVERIFY(strIndex.endsWith(u"/index.md)\n"_s));
+        const qsizetype nLines = strIndex.count(u"\n- ["_s);
+        QVERIFY2(nLines > WideCards && nLines < WideCards + WideFolders, qPrintable(QString::number(nLines)));
+    }
+
+    void cancelledBeforeItBegins_data()
+    {
+        QTest::addColumn<bool>("bWide");
+        QTest::addColumn<QString>("strStoppedAt");
+        // A small tree is planned whatever comes; its export stops at the first entry and says so.
+        QTest::newRow("a small tree: a report of nothing written") << false << u"'K001' <K001>"_s;
+        // A big one stops while it is planned: nothing is written, not even the folder.
+        QTest::newRow("a big tree: nothing at all") << true << u"'Wurzel' <R>"_s;
+    }
+    void cancelledBeforeItBegins()
+    {
+        QFETCH(bool, bWide);
+        QFETCH(QString, strStoppedAt);
+        if (bWide)
+            QVERIFY(m_pDatabase->Open(m_strWideDb));
+        const CExporter::SOptions options = Options(u"early-"_s + QString::number(bWide));
+        CExportJob job(*m_pDatabase, options);
+        job.Cancel();
+        job.Start();
+        job.Wait();
+        QVERIFY(job.IsFinished());
+        QCOMPARE(job.Result().eStatus, CExporter::EStatus::Cancelled);
+        QCOMPARE(job.Result().strStoppedAt, strStoppedAt);
+        if (bWide) {
+            QVERIFY(!QFileInfo::exists(options.strFolder));
+            QVERIFY(job.Result().strReport.isEmpty());
+        } else {
+            QCOMPARE(FilesBelow(options.strFolder), QStringList {u"export-report.txt"_s});
+            QVERIFY2(ReportOf(options.strFolder).contains(u"with 0 of 121 entries written before it"_s),
+                     qPrintable(ReportOf(options.strFolder)));
+        }
     }
 
     void readsTheFileItWasOpenedOnWhenItsNameIsGone()
