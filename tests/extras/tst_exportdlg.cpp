@@ -229,14 +229,21 @@ private slots:
     void whatTakesTheDatabaseAwayWaitsForTheExport_data()
     {
         QTest::addColumn<QString>("strAttack");
-        QTest::newRow("closing the database window") << u"window"_s;
-        QTest::newRow("reloading the database") << u"reload"_s;
-        QTest::newRow("the program's end") << u"quit"_s;
+        // As soon as the progress shows (the model may be being read for the plan), or once the export is
+        // surely under way (a worker in the first card).
+        QTest::addColumn<bool>("bInCard");
+        for (const bool bInCard : {false, true}) {
+            const char* pWhen = bInCard ? ", a card converting" : ", at once";
+            QTest::addRow("closing the database window%s", pWhen) << u"window"_s << bInCard;
+            QTest::addRow("reloading the database%s", pWhen) << u"reload"_s << bInCard;
+            QTest::addRow("the program's end%s", pWhen) << u"quit"_s << bInCard;
+        }
     }
     void whatTakesTheDatabaseAwayWaitsForTheExport()
     {
         QFETCH(QString, strAttack);
-        const QString strFolder = m_out.filePath(u"attack-"_s + strAttack);
+        QFETCH(bool, bInCard);
+        const QString strFolder = m_out.filePath(u"attack-"_s + strAttack + QString::number(bInCard));
         HoldCard(u"C1"_s);
         CReaderDoc* pDocument = m_documents.front().get();
         // As in the program, the main window's end closes the documents.
@@ -245,7 +252,8 @@ private slots:
         bool bAttacked = false;
         QString strReportAfter;
         connect(&attacker, &QTimer::timeout, this, [&] {
-            if (bAttacked || !m_bInCard)
+            auto* pProgress = m_pFrame->findChild<QProgressDialog*>(u"ExportProgress"_s);
+            if (bAttacked || !pProgress || !pProgress->isVisible() || (bInCard && !m_bInCard))
                 return;
             bAttacked = true;
             if (strAttack == u"window"_s)
