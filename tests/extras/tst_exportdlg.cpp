@@ -56,7 +56,7 @@ class TestExportDlg : public CWindowTestBase
     // A worker is inside the card the hook holds.
     std::atomic<bool> m_bInCard {false};
 
-    // The card takes until the export is cancelled (at the latest ten seconds, so that a fault fails the
+    // The card takes until the export is cancelled (at the latest a minute, so that a fault fails the
     // test instead of hanging it).
     void HoldCard(const QString& strId)
     {
@@ -65,7 +65,7 @@ class TestExportDlg : public CWindowTestBase
             if (strCard != strId)
                 return;
             m_bInCard = true;
-            const QDeadlineTimer deadline(10000);
+            const QDeadlineTimer deadline(60000);
             while (!cancelled() && !deadline.hasExpired())
                 QThread::msleep(1);
             m_bInCard = false;

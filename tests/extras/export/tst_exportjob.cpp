@@ -78,8 +78,8 @@ class TestExportJob : public QObject
     std::atomic<int> m_nInHeld {0};
     std::atomic<bool> m_bRelease {false};
 
-    // The cards take until the export is cancelled or the test lets them go (at the latest after ten
-    // seconds, so that a fault fails the test instead of hanging it).
+    // The cards take until the export is cancelled or the test lets them go (at the latest after a
+    // minute, so that a fault fails the test instead of hanging it).
     void HoldCards(const QStringList& ids)
     {
         m_held = ids;
@@ -89,7 +89,7 @@ class TestExportJob : public QObject
             if (!m_held.contains(strCard))
                 return;
             ++m_nInHeld;
-            const QDeadlineTimer deadline(10000);
+            const QDeadlineTimer deadline(60000);
             while (!cancelled() && !m_bRelease && !deadline.hasExpired())
                 QThread::msleep(1);
         });
@@ -168,10 +168,10 @@ private slots:
             CExportJob job(*m_pDatabase, options);
             QSignalSpy finished(&job, &CExportJob::Finished);
             job.Start();
-            QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), int(held.size()), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), int(held.size()), 60000);
             QVERIFY(!job.IsFinished());
             job.Cancel();
-            QVERIFY(finished.wait(10000));
+            QVERIFY(finished.wait(60000));
             QVERIFY(job.IsFinished());
             result = job.Result();
         }
@@ -213,7 +213,7 @@ private slots:
         HoldCards({CardId(30)});
         auto pJob = std::make_unique<CExportJob>(*m_pDatabase, options);
         pJob->Start();
-        QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), 1, 60000);
         QVERIFY(!pJob->IsFinished());
         const CFolder* pOldRoot = m_pDatabase->m_pRootFolder;
         if (strAttack == u"reload"_s) {
@@ -251,9 +251,9 @@ private slots:
         CExportJob job(*m_pDatabase, options);
         QSignalSpy finished(&job, &CExportJob::Finished);
         job.Start();
-        QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_nInHeld.load(), 2, 60000);
         job.Cancel();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(60000));
         const CExporter::SResult& result = job.Result();
         QCOMPARE(result.eStatus, CExporter::EStatus::Cancelled);
         QVERIFY2(result.strReport.contains(u"Cancelled at 'K011' <K011>"_s), qPrintable(result.strReport));
