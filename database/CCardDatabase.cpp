@@ -96,7 +96,26 @@ CCardDatabase::CCardDatabase()
 
 CCardDatabase::~CCardDatabase()
 {
+    StopReaders();
     DeleteContents();
+}
+
+void CCardDatabase::AddReader(IReader* pReader)
+{
+    if (!m_readers.contains(pReader))
+        m_readers.append(pReader);
+}
+
+void CCardDatabase::RemoveReader(IReader* pReader)
+{
+    m_readers.removeOne(pReader);
+}
+
+void CCardDatabase::StopReaders()
+{
+    // A reader may add or remove readers while it stops; every one met is stopped once.
+    while (!m_readers.isEmpty())
+        m_readers.takeFirst()->StopReading();
 }
 
 void CCardDatabase::SwapContents(CContents& contents)
@@ -176,6 +195,7 @@ bool CCardDatabase::Connect(const QString& strPath)
 
 bool CCardDatabase::Close()
 {
+    StopReaders();
     try {
         if (m_pConnection && m_pConnection->IsOpen())
             m_pConnection->Close();
@@ -311,6 +331,9 @@ bool CCardDatabase::Load()
             pEntry->m_mapAttachments.Finish();
         for (CFolder* pFolder : std::as_const(folders))
             pFolder->m_mapChildren.Finish();
+        // The old model goes with fresh: whoever reads it elsewhere stops first. A reload that failed
+        // has left them alone.
+        StopReaders();
         SwapContents(fresh);
         return true;
     } catch (const CDbError& error) {

@@ -45,6 +45,20 @@ public:
     // folder of the database file. False when the property is absent.
     bool GetBaseDir(QString& strOut, bool bRaw);
 
+    // Work on another thread that reads the model (an export). The model is neither replaced (Load) nor
+    // freed (Close, destruction) while a reader is registered: each is stopped first, and StopReading must
+    // have ended all reading when it returns; the database forgets the reader then. Readers are added,
+    // removed and stopped on the thread that owns the database.
+    class IReader
+    {
+    public:
+        virtual ~IReader() = default;
+        virtual void StopReading() = 0;
+    };
+    void AddReader(IReader* pReader);
+    void RemoveReader(IReader* pReader);
+    bool HasReaders() const { return !m_readers.isEmpty(); }
+
     CEntry* FindEntry(const QString& strId) const { return m_mapEntries.value(strId); }
     CAttachment* FindAttachment(const QString& strId) const { return m_mapAttachments.value(strId); }
 
@@ -59,7 +73,9 @@ private:
     // Exchanges the model with the given contents, which then hold the old model.
     void SwapContents(CContents& contents);
     void DeleteContents();
+    void StopReaders();
 
+    QList<IReader*> m_readers;
     // Objects whose id a later row took over; they stay alive until the next reload so that nothing
     // pointing at them dangles.
     QList<CEntry*> m_replacedEntries;

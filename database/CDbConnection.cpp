@@ -18,6 +18,12 @@ void CDbConnection::OpenImage(const QByteArray& image, const std::optional<QStri
     CheckCatalog();
 }
 
+void CDbConnection::OpenSame(const CDbConnection& other)
+{
+    m_file.OpenSame(other.m_file);
+    CheckCatalog();
+}
+
 void CDbConnection::CheckCatalog()
 {
     try {

@@ -21,6 +21,9 @@ public:
     void Open(const QString& strPath, const std::optional<QString>& password = std::nullopt);
     // A database image in memory, for tests and fuzzing.
     void OpenImage(const QByteArray& image, const std::optional<QString>& password = std::nullopt);
+    // A second connection to what another one has open (see CJetFile::OpenSame), for a reader on another
+    // thread while the other goes on serving its own.
+    void OpenSame(const CDbConnection& other);
     bool IsOpen() const { return m_file.IsOpen(); }
     void Close() { m_file.Close(); }
 

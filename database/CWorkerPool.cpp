@@ -42,6 +42,14 @@ void CWorkerPool::Start(std::function<void()> task)
     });
 }
 
+void CWorkerPool::StartShared(std::function<void()> task)
+{
+    QThreadPool::globalInstance()->start([task = std::move(task)] {
+        SetUpThisThread();
+        task();
+    });
+}
+
 void CWorkerPool::WaitForDone()
 {
     m_pool.waitForDone();

@@ -30,6 +30,9 @@ public:
     int MaxThreadCount() const { return m_pool.maxThreadCount(); }
     // Queues the task; a worker runs it as soon as one is free.
     void Start(std::function<void()> task);
+    // Queues the task on the pool the whole program shares (Qt's global one), which the application
+    // waits for at its end: for work nothing waits on, such as freeing a big structure.
+    static void StartShared(std::function<void()> task);
     void WaitForDone();
 
 private:

@@ -110,6 +110,31 @@ void CJetFile::OpenImage(const QByteArray& image, const std::optional<QString>& 
     OpenDevice(std::move(pBuffer), password);
 }
 
+void CJetFile::OpenSame(const CJetFile& other)
+{
+    if (!other.IsOpen())
+        throw CDbError(DbCode::ObjectClosed, CStringTable::LoadString(EngineTextId::DatabaseNotOpen));
+    const std::optional<QString> password =
+        other.m_strPassword.isEmpty() ? std::nullopt : std::optional<QString>(other.m_strPassword);
+    if (const auto* pBuffer = dynamic_cast<const QBuffer*>(other.m_pDevice.get())) {
+        OpenImage(pBuffer->data(), password);
+        return;
+    }
+    const auto* pFile = dynamic_cast<const QFileDevice*>(other.m_pDevice.get());
+    // The descriptor's entry in /proc opens the file itself, with an offset of its own (a duplicated
+    // descriptor would share the other's); without /proc the name has to do.
+    const QString strOwn = pFile ? u"/proc/self/fd/%1"_s.arg(pFile->handle()) : QString();
+    try {
+        Open(strOwn.isEmpty() ? other.m_strPath : strOwn, password);
+    } catch (const CDbError&) {
+        if (strOwn.isEmpty())
+            throw;
+        Open(other.m_strPath, password);
+    }
+    // Named as the other, so that a refresh sees a file put in its place as the other would.
+    m_strPath = other.m_strPath;
+}
+
 void CJetFile::OpenDevice(std::unique_ptr<QIODevice> pDevice, const std::optional<QString>& password)
 {
     m_pDevice = std::move(pDevice);

@@ -33,6 +33,10 @@ public:
     void Open(const QString& strPath, const std::optional<QString>& password);
     // The same for a file image in memory (tests and fuzzing).
     void OpenImage(const QByteArray& image, const std::optional<QString>& password);
+    // Opens what another CJetFile has open once more, with its password and its name, for a reader on
+    // another thread (one CJetFile serves one thread at a time): the very file, also when its name
+    // meanwhile stands for another file or for none; an image in memory is shared.
+    void OpenSame(const CJetFile& other);
     void Close();
     bool IsOpen() const { return m_pDevice && m_pDevice->isOpen(); }
     const QString& Path() const { return m_strPath; }

@@ -3,6 +3,7 @@
 #include "database/CCardDatabase.h"
 #include "database/CMessageBox.h"
 #include "database/CReaderDoc.h"
+#include "extras/export/core/CExportJob.h"
 #include "frames/CChildFrame.h"
 #include "frames/CContentsView.h"
 #include "frames/CMainFrame.h"
@@ -11,16 +12,18 @@
 #include "resources/ExportTextIds.h"
 #include "views/core/CShellOpen.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +39,28 @@ QString Text(int nId)
 {
     return CStringTable::LoadString(nId);
 }
+
+// Calls back when the watched widget is hidden: the progress dialog goes away by "Abbrechen", by Escape
+// and by its close box alike.
+class CHideWatch : public QObject
+{
+public:
+    CHideWatch(QWidget* pWatched, std::function<void()> onHide)
+        : m_onHide(std::move(onHide))
+    {
+        pWatched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Hide)
+            m_onHide();
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    std::function<void()> m_onHide;
+};
 
 } // namespace
 
@@ -132,7 +157,10 @@ CExporter::EStatus CExportDlg::Run(CCardDatabase& database, CExporter::SOptions 
         options.bForce = true;
     }
 
-    // Modal, so that the window whose database is read stays as it is until the end.
+    // The export runs on a thread of its own while this one goes on serving the windows; the modal
+    // progress keeps the reader's hands off them, and whatever else replaces or frees the database
+    // meanwhile (a reload, closing its window, the program's end) cancels the export and waits for it.
+    CExportJob job(database, options);
     QProgressDialog progress(pParent);
     progress.setObjectName(u"ExportProgress"_s);
     progress.setWindowTitle(Text(ExportTextId::Title));
@@ -140,22 +168,27 @@ CExporter::EStatus CExportDlg::Run(CCardDatabase& database, CExporter::SOptions 
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    QElapsedTimer shown;
-    const auto tell = [&](const CExporter::SProgress& state) {
-        if (!shown.isValid() || shown.elapsed() >= 100 || state.nDone >= state.nTotal) {
-            shown.start();
-            progress.setMaximum(int(std::min<qint64>(state.nTotal, INT_MAX)));
-            progress.setValue(int(std::min<qint64>(state.nDone, INT_MAX)));
-            progress.setLabelText(
-                Text(ExportTextId::Progress)
-                    .arg(QString::number(state.nDone), QString::number(state.nTotal), state.strTitle.left(80)));
-        }
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
-    };
+    // Set directly: the dialog's own setValue processes events when it is modal, from inside the slot.
+    auto* pBar = new QProgressBar(&progress);
+    progress.setBar(pBar);
+    connect(&job, &CExportJob::Progress, &progress, [&](qint64 nDone, qint64 nTotal, const QString& strTitle) {
+        pBar->setMaximum(int(std::min<qint64>(nTotal, INT_MAX)));
+        pBar->setValue(int(std::min<qint64>(nDone, INT_MAX)));
+        progress.setLabelText(
+            Text(ExportTextId::Progress).arg(QString::number(nDone), QString::number(nTotal), strTitle.left(80)));
+    });
+    QEventLoop loop;
+    connect(&job, &CExportJob::Finished, &loop, &QEventLoop::quit);
+    const CHideWatch cancelOnHide(&progress, [&job] { job.Cancel(); });
     progress.show();
-    const CExporter::SResult result = CExporter::Run(database, options, tell);
+    job.Start();
+    if (!job.IsFinished())
+        loop.exec();
+    // The loop also ends when the program is asked to quit.
+    job.Cancel();
+    job.Wait();
     progress.close();
+    const CExporter::SResult& result = job.Result();
 
     const QString strShown =
         QDir::toNativeSeparators(result.strFolder.isEmpty() ? options.strFolder : result.strFolder);
@@ -201,12 +234,12 @@ bool CExportDlg::OnCmdMsg(int nId, CCmdUI* pCmdUI, CMainFrame* pMainFrame)
     options.format = dialog.Format();
     options.strStartId = dialog.CurrentOnly() ? strCurrent : QString();
     options.map = CPathMap::Load();
-    // No reload may replace the model or the file under an export that reads them between its steps.
-    QTimer* pRefresh = pMainFrame->RefreshTimer();
-    const bool bRefreshing = pRefresh->isActive();
-    pRefresh->stop();
+    // The automatic reload waits for the export, which would otherwise be cancelled by it.
+    const QPointer<CMainFrame> pFrame = pMainFrame;
+    const bool bRefreshing = pMainFrame->RefreshTimer()->isActive();
+    pMainFrame->RefreshTimer()->stop();
     Run(*pDatabase, options, pMainFrame);
-    if (bRefreshing)
-        pRefresh->start();
+    if (bRefreshing && pFrame)
+        pFrame->RefreshTimer()->start();
     return true;
 }

@@ -452,6 +452,13 @@ CAttachmentTexts::CAttachmentTexts(CCardDatabase* pDatabase, CPathMap map)
     , m_map(std::move(map))
 { }
 
+void CAttachmentTexts::SetBaseDir(const std::optional<QString>& baseDir)
+{
+    m_bBaseDirRead = true;
+    m_bHaveBaseDir = baseDir.has_value();
+    m_strBaseDir = baseDir.value_or(QString());
+}
+
 QString CAttachmentTexts::TypeName(const QString& strMimeType)
 {
     if (strMimeType.isEmpty())

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class CAttachment;
 class CCardDatabase;
 
@@ -100,6 +102,10 @@ public:
     };
 
     CAttachmentTexts(CCardDatabase* pDatabase, CPathMap map);
+
+    // The base folder as GetBaseDir(strOut, false) gave it (nullopt: it could not be read), read beforehand
+    // by a caller on another thread, which must not use the database's connection.
+    void SetBaseDir(const std::optional<QString>& baseDir);
 
     STexts Of(const CAttachment& attachment);
 

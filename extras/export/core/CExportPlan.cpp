@@ -53,7 +53,8 @@ QString IsoUtc(const COleDateTime& dt)
 
 } // namespace
 
-CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map)
+CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map,
+                         const std::optional<QString>& baseDir, const std::function<bool()>& cancelled)
     : m_format(format)
 {
     const QString strExt = Extension();
@@ -127,6 +128,8 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
     if (const auto* pFolder = dynamic_cast<const CFolder*>(&start))
         stack.append({nStart, TreeWalk::SortedChildren(*pFolder, TreeSortKey)});
     while (!stack.isEmpty()) {
+        if (Cut(m_nodes.size(), cancelled))
+            return;
         SFrame& frame = stack.last();
         if (frame.nNext >= frame.children.size()) {
             stack.removeLast();
@@ -143,10 +146,13 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
     }
 
     if (&start == database.m_pRootFolder)
-        CountUnreached(database);
+        CountUnreached(database, cancelled);
 
     CAttachmentTexts texts(&database, map);
+    texts.SetBaseDir(baseDir);
     for (qsizetype n = 0; n < m_nodes.size(); ++n) {
+        if (Cut(n, cancelled))
+            return;
         QList<const CAttachment*> attachments(entries[n]->m_mapAttachments.begin(), entries[n]->m_mapAttachments.end());
         std::sort(attachments.begin(), attachments.end(), [](const CAttachment* pA, const CAttachment* pB) {
             return pA->m_nPosition != pB->m_nPosition ? pA->m_nPosition < pB->m_nPosition : pA->m_strId < pB->m_strId;
@@ -174,9 +180,20 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
     }
 }
 
-void CExportPlan::CountUnreached(const CCardDatabase& database)
+bool CExportPlan::Cut(qsizetype nStep, const std::function<bool()>& cancelled)
 {
+    // A small tree is planned at once, whatever comes.
+    if (!m_bCut && nStep > 0 && nStep % 256 == 0 && cancelled)
+        m_bCut = cancelled();
+    return m_bCut;
+}
+
+void CExportPlan::CountUnreached(const CCardDatabase& database, const std::function<bool()>& cancelled)
+{
+    qsizetype nStep = 0;
     for (const CEntry* pEntry : database.m_mapEntries) {
+        if (Cut(++nStep, cancelled))
+            return;
         if (m_nodeById.contains(pEntry->m_strId))
             continue;
         // Up the folders until one is missing (an orphan) or one comes round again (a circle).

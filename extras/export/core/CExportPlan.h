@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 class CCardDatabase;
 class CEntry;
@@ -77,8 +79,14 @@ public:
     };
 
     // Plans the export of pStart and everything below it (the root folder: the whole database).
-    // CPathMap resolves Windows paths of file attachments.
-    CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map);
+    // CPathMap resolves Windows paths of file attachments, baseDir relative ones (GetBaseDir(strOut, false)
+    // read by the caller; nullopt when it could not be read). Only the model is read, never the database's
+    // connection, so that the plan may be made on another thread than the database's own. Planning a big
+    // tree takes a while: it stops short, IsCut(), once cancelled() says so.
+    CExportPlan(CCardDatabase& database, const CEntry& start, EExportFormat format, const CPathMap& map,
+                const std::optional<QString>& baseDir, const std::function<bool()>& cancelled = {});
+
+    bool IsCut() const { return m_bCut; }
 
     EExportFormat Format() const { return m_format; }
     // ".md" or ".html".
@@ -115,7 +123,9 @@ public:
 private:
     void AddChildren(int nParent, CCardDatabase& database);
     int AddNode(const CEntry& entry, int nParent);
-    void CountUnreached(const CCardDatabase& database);
+    void CountUnreached(const CCardDatabase& database, const std::function<bool()>& cancelled);
+    // Looks for a cancel now and then (every few hundred steps).
+    bool Cut(qsizetype nStep, const std::function<bool()>& cancelled);
     // The folder node whose folder holds the node's page; -1 for the top.
     int FolderOf(int nNode) const;
     int DirSize(int nFolder) const { return nFolder < 0 ? 0 : int(m_nodes[nFolder].dir.size()); }
@@ -124,4 +134,5 @@ private:
     QList<SNode> m_nodes;
     QHash<QString, int> m_nodeById;
     SCounts m_counts;
+    bool m_bCut = false;
 };

@@ -15,13 +15,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QUrl>
 
 #include <atomic>
+#include <limits>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +42,18 @@ struct SShared
     std::atomic<qint64> nPictures {0};
     std::atomic<qint64> nFiles {0};
 
+    // A cancel: the progress callback's answer, and the caller's flag.
+    std::atomic<bool> bCancelled {false};
+    const std::atomic<bool>* pCancel = nullptr;
+    // The page written in pieces was cut short by a cancel.
+    std::atomic<bool> bPageCut {false};
+
+    // Under mutex, in the order the entries were taken on: the latest one a worker has begun, and the
+    // first one left out because of a cancel.
+    qint64 nLatestBegun = -1;
+    qint64 nFirstLeftOut = std::numeric_limits<qint64>::max();
+    int nFirstLeftOutNode = -1;
+
     void Fail(const QString& strWhy, const QString& strWhere)
     {
         const QMutexLocker lock(&mutex);
@@ -48,16 +63,58 @@ struct SShared
             strStoppedAt = strWhere;
         }
     }
+
+    bool Cancelled() const
+    {
+        return bCancelled.load(std::memory_order_relaxed) || (pCancel && pCancel->load(std::memory_order_relaxed));
+    }
+
+    // Whether the entry taken on as nOrder is to be written. After a cancel only what comes before an entry
+    // begun already is, so that what was written is every entry up to one, and none after it.
+    bool Begin(qint64 nOrder, int nNode)
+    {
+        const QMutexLocker lock(&mutex);
+        if (Cancelled() && nOrder > nLatestBegun) {
+            LeftOut(nOrder, nNode);
+            return false;
+        }
+        nLatestBegun = std::max(nLatestBegun, nOrder);
+        return true;
+    }
+
+    void LeaveOut(qint64 nOrder, int nNode)
+    {
+        const QMutexLocker lock(&mutex);
+        LeftOut(nOrder, nNode);
+    }
+
+private:
+    void LeftOut(qint64 nOrder, int nNode)
+    {
+        if (nOrder < nFirstLeftOut) {
+            nFirstLeftOut = nOrder;
+            nFirstLeftOutNode = nNode;
+        }
+    }
 };
+
+// Set by tests only, before an export starts.
+CExporter::FCardHook g_cardHook;
+
+// How long the feeding thread waits for a free worker before it looks for a cancel again.
+constexpr int WaitSliceMs = 10;
 
 // Pages handed to a worker at once: enough that handing over costs little beside the work, few enough
 // that memory stays bounded and every worker has its share.
 constexpr qsizetype BatchPages = 16;
 constexpr qsizetype BatchBytes = 256 * 1024;
 
-struct SCardText
+// An entry handed to a worker: a card with its text, or a page that needs none.
+struct SItem
 {
     int nNode;
+    // The order in which the entry was taken on.
+    qint64 nOrder;
     QByteArray rtf;
 };
 
@@ -162,17 +219,31 @@ void WriteCard(const CExportPlan& plan, CExportTarget& target, int nNode, const 
     }
 }
 
+// Thrown by the flush of a page written in pieces once the export is cancelled: the page keeps its head
+// and whole lines.
+struct SCutShort
+{
+};
+
 // The page of a folder or of an entry of unknown type; the index of a big tree is written as it is made.
+// That index is the one page that takes long (a hundred megabytes for a hundred thousand entries): a
+// cancel stops it between two pieces, and the report says so.
 void WritePage(const CExportPlan& plan, CExportTarget& target, int nNode, SShared& shared)
 {
     if (shared.bFailed)
         return;
     CExportTarget::CFile file(target, plan.PagePath(nNode));
-    const ExportPages::FFlush flush = [&file](const QString& str) {
+    const ExportPages::FFlush flush = [&file, &shared](const QString& str) {
         file.Write(str.toUtf8());
+        if (shared.Cancelled())
+            throw SCutShort();
     };
-    file.Write(plan.Format() == EExportFormat::Html ? ExportPages::HtmlPage(plan, nNode, QString(), flush)
-                                                    : ExportPages::MarkdownPage(plan, nNode, QString(), flush));
+    try {
+        file.Write(plan.Format() == EExportFormat::Html ? ExportPages::HtmlPage(plan, nNode, QString(), flush)
+                                                        : ExportPages::MarkdownPage(plan, nNode, QString(), flush));
+    } catch (const SCutShort&) {
+        shared.bPageCut = true;
+    }
     QString strError;
     if (!file.Close(strError)) {
         shared.Fail(strError, Where(plan.Node(nNode)));
@@ -182,7 +253,8 @@ void WritePage(const CExportPlan& plan, CExportTarget& target, int nNode, SShare
     ++shared.nDone;
 }
 
-QString Report(const CCardDatabase& database, const CExportPlan& plan, const CExporter::SResult& result)
+QString Report(const CCardDatabase& database, const CExportPlan& plan, const CExporter::SResult& result,
+               qint64 nWritten, bool bPageCut)
 {
     const CExportPlan::SCounts& counts = result.counts;
     QString str = u"Export of %1 (%2)\n"_s.arg(QFileInfo(database.m_strPathName).fileName(),
@@ -203,7 +275,10 @@ QString Report(const CCardDatabase& database, const CExportPlan& plan, const CEx
         str += u"Complete.\n"_s;
         break;
     case CExporter::EStatus::Cancelled:
-        str += u"Cancelled at %1; what was written stays.\n"_s.arg(result.strStoppedAt);
+        str += u"Cancelled at %1, with %2 of %3 entries written before it; what was written stays.\n"_s.arg(
+            result.strStoppedAt, QString::number(nWritten), QString::number(plan.Nodes().size()));
+        if (bPageCut)
+            str += u"The index of the whole tree stops where the cancel came.\n"_s;
         break;
     default:
         str += u"Stopped at %1: %2\n"_s.arg(result.strStoppedAt, result.strError);
@@ -214,20 +289,67 @@ QString Report(const CCardDatabase& database, const CExportPlan& plan, const CEx
 
 } // namespace
 
+CExporter::CExporter(CCardDatabase& database, SOptions options)
+    : m_database(database)
+    , m_options(std::move(options))
+{
+    m_pStart = m_options.strStartId.isEmpty() ? static_cast<const CEntry*>(database.m_pRootFolder)
+                                              : database.FindEntry(m_options.strStartId);
+    if (!m_pStart || !database.m_pConnection) {
+        m_noStart.eStatus = EStatus::NoStart;
+        m_noStart.strError = m_options.strStartId.isEmpty()
+            ? u"The database has no root folder."_s
+            : u"The database has no entry with the id '%1'."_s.arg(m_options.strStartId);
+        return;
+    }
+    // Read here, where a failure may be reported; the plan only uses what was read.
+    QString strBaseDir;
+    if (database.GetBaseDir(strBaseDir, false))
+        m_baseDir = strBaseDir;
+    try {
+        m_pConnection = std::make_unique<CDbConnection>();
+        m_pConnection->OpenSame(*database.m_pConnection);
+    } catch (const CDbError& error) {
+        m_pConnection.reset();
+        m_noStart.eStatus = EStatus::Failed;
+        m_noStart.strError = u"The database cannot be read: %1"_s.arg(error.Description());
+    }
+}
+
+CExporter::~CExporter() = default;
+
+void CExporter::SetCardHook(FCardHook hook)
+{
+    g_cardHook = std::move(hook);
+}
+
 CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& options, const FProgress& progress)
 {
+    return CExporter(database, options).Run(progress);
+}
+
+CExporter::SResult CExporter::Run(const FProgress& progress, const std::atomic<bool>* pCancel)
+{
+    if (!m_pConnection)
+        return m_noStart;
+    const SOptions& options = m_options;
     SResult result;
-    const CEntry* pStart = options.strStartId.isEmpty() ? static_cast<const CEntry*>(database.m_pRootFolder)
-                                                        : database.FindEntry(options.strStartId);
-    if (!pStart || !database.m_pConnection) {
-        result.eStatus = EStatus::NoStart;
-        result.strError = options.strStartId.isEmpty()
-            ? u"The database has no root folder."_s
-            : u"The database has no entry with the id '%1'."_s.arg(options.strStartId);
+    SShared shared;
+    shared.pCancel = pCancel;
+    // Freeing the plan of a big tree takes longer than anything else after a cancel (a few hundred
+    // thousand texts), and holds nothing up: that is left to the shared pool, which the application
+    // waits for at its end.
+    auto pPlan = std::make_shared<const CExportPlan>(m_database, *m_pStart, options.format, options.map, m_baseDir,
+                                                     [&shared] { return shared.Cancelled(); });
+    const auto freeLater = qScopeGuard([&pPlan] { CWorkerPool::StartShared([p = std::move(pPlan)] {}); });
+    const CExportPlan& plan = *pPlan;
+    result.counts = plan.Counts();
+    if (plan.IsCut()) {
+        // Cancelled while planning a big tree: nothing is written, not even the output folder or a report.
+        result.eStatus = EStatus::Cancelled;
+        result.strStoppedAt = Where(plan.Node(0));
         return result;
     }
-    const CExportPlan plan(database, *pStart, options.format, options.map);
-    result.counts = plan.Counts();
 
     CExportTarget target;
     switch (target.Open(options.strFolder, options.bForce, result.strError)) {
@@ -242,18 +364,23 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
     }
     result.strFolder = target.Folder();
 
-    SShared shared;
-    bool bCancelled = false;
-    // Only this thread writes it; the workers have their own place for where a failure stopped.
-    QString strCancelledAt;
     const qint64 nTotal = plan.Nodes().size();
-    auto tell = [&](int nNode) {
-        if (bCancelled || !progress)
-            return;
-        if (!progress({shared.nDone, nTotal, plan.Node(nNode).strTitle})) {
-            bCancelled = true;
-            strCancelledAt = Where(plan.Node(nNode));
-        }
+    // Entries taken on so far: the order in which the workers get them.
+    qint64 nTaken = 0;
+    // Set by take once it refused an entry for a cancel, which it then noted as left out.
+    bool bRefused = false;
+    const auto stopped = [&shared, &bRefused] {
+        return shared.bFailed || bRefused;
+    };
+    // False when the export is to take no more entries on.
+    auto take = [&](int nNode) {
+        if (progress && !shared.Cancelled() && !progress({shared.nDone, nTotal, plan.Node(nNode).strTitle}))
+            shared.bCancelled = true;
+        if (!shared.Cancelled())
+            return true;
+        shared.LeaveOut(nTaken, nNode);
+        bRefused = true;
+        return false;
     };
     auto write = [&](const QStringList& path, const QByteArray& data, int nNode) {
         QString strError;
@@ -265,87 +392,99 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
     const bool bHtml = options.format == EExportFormat::Html;
 
     // The folders first, parents before children, then the pages that need no card text.
+    // A cancel meanwhile is met again by the first entry the export would take on.
     for (const QStringList& folder : plan.Folders()) {
+        if (shared.Cancelled())
+            break;
         QString strError;
         if (!target.MakeFolder(folder, strError)) {
             shared.Fail(strError, folder.join(u'/'));
             break;
         }
     }
-    if (!shared.bFailed && bHtml)
+    if (!stopped() && !shared.Cancelled() && bHtml)
         write({CExportPlan::StyleSheetName}, ExportPages::StyleSheet(), -1);
-    if (!shared.bFailed && plan.Node(0).eKind != CExportPlan::EKind::Folder)
+    if (!stopped() && !shared.Cancelled() && plan.Node(0).eKind != CExportPlan::EKind::Folder)
         write(plan.IndexPath(), bHtml ? ExportPages::HtmlIndex(plan) : ExportPages::MarkdownIndex(plan), -1);
 
     // Every page is made by the workers, a batch at a time: the cards in the order of the table, and
     // between them the pages of the folders, so that the workers have those while this thread reads.
     // At most two batches per worker are under way.
-    CWorkerPool pool(options.nThreads);
-    const int nThreads = pool.MaxThreadCount();
+    const int nThreads = options.nThreads > 0 ? options.nThreads : std::max(1, QThread::idealThreadCount());
     QSemaphore inFlight(2 * nThreads);
-    QList<SCardText> cards;
-    qsizetype nCardBytes = 0;
-    QList<int> pages;
-    auto startCards = [&]() {
-        if (cards.isEmpty())
-            return;
-        inFlight.acquire();
-        pool.Start([&plan, &target, &shared, &inFlight, batch = std::move(cards)] {
-            for (const SCardText& card : batch)
-                WriteCard(plan, target, card.nNode, card.rtf, shared);
-            inFlight.release();
-        });
-        cards = QList<SCardText>();
-        cards.reserve(BatchPages);
-        nCardBytes = 0;
+    const FCardHook hook = g_cardHook;
+    // After everything its tasks use, so that it is destroyed first and waits for them, however this
+    // function is left.
+    CWorkerPool pool(nThreads);
+    QList<SItem> batch;
+    qsizetype nBatchBytes = 0;
+    auto leaveOutBatch = [&]() {
+        if (!batch.isEmpty())
+            shared.LeaveOut(batch.first().nOrder, batch.first().nNode);
+        batch.clear();
+        nBatchBytes = 0;
     };
-    auto startPages = [&]() {
-        if (pages.isEmpty())
-            return;
-        inFlight.acquire();
-        pool.Start([&plan, &target, &shared, &inFlight, batch = std::move(pages)] {
-            for (const int nNode : batch)
-                WritePage(plan, target, nNode, shared);
+    // False when the export was cancelled while it waited for a free worker; the batch is left out then.
+    auto startBatch = [&]() {
+        if (batch.isEmpty())
+            return true;
+        while (!inFlight.tryAcquire(1, WaitSliceMs)) {
+            if (shared.Cancelled()) {
+                leaveOutBatch();
+                return false;
+            }
+        }
+        pool.Start([&plan, &target, &shared, &inFlight, &hook, items = std::move(batch)] {
+            const auto cancelled = [&shared] {
+                return shared.Cancelled();
+            };
+            for (const SItem& item : items) {
+                const bool bCard = plan.Node(item.nNode).eKind == CExportPlan::EKind::Card;
+                if (bCard && hook)
+                    hook(plan.Node(item.nNode).strId, cancelled);
+                if (!shared.Begin(item.nOrder, item.nNode))
+                    continue;
+                if (bCard)
+                    WriteCard(plan, target, item.nNode, item.rtf, shared);
+                else
+                    WritePage(plan, target, item.nNode, shared);
+            }
             inFlight.release();
         });
-        pages = QList<int>();
-        pages.reserve(BatchPages);
+        batch = QList<SItem>();
+        batch.reserve(BatchPages);
+        nBatchBytes = 0;
+        return true;
+    };
+    auto add = [&](int nNode, QByteArray rtf) {
+        nBatchBytes += rtf.size();
+        batch.append({nNode, nTaken++, std::move(rtf)});
+        return batch.size() < BatchPages && nBatchBytes < BatchBytes ? true : startBatch();
     };
     int nNextPage = 0;
     // False when no page is left (or the export stops).
     auto submitPage = [&]() {
         while (nNextPage < nTotal && plan.Node(nNextPage).eKind == CExportPlan::EKind::Card)
             ++nNextPage;
-        if (nNextPage >= nTotal || shared.bFailed || bCancelled)
+        if (nNextPage >= nTotal || stopped() || !take(nNextPage))
             return false;
-        const int nNode = nNextPage++;
-        tell(nNode);
-        if (bCancelled)
-            return false;
-        pages.append(nNode);
-        if (pages.size() >= BatchPages)
-            startPages();
-        return true;
+        return add(nNextPage++, QByteArray());
     };
 
     QList<bool> bRead(nTotal, false);
     auto submit = [&](int nNode, QByteArray rtf) {
-        tell(nNode);
-        if (bCancelled)
+        if (!take(nNode))
             return;
         if (rtf.isEmpty())
             ++result.nCardsWithoutText;
-        nCardBytes += rtf.size();
-        cards.append({nNode, std::move(rtf)});
-        if (cards.size() >= BatchPages || nCardBytes >= BatchBytes)
-            startCards();
-        submitPage();
+        if (add(nNode, std::move(rtf)))
+            submitPage();
     };
-    if (plan.Counts().nCards > 0 && !shared.bFailed && !bCancelled) {
+    if (plan.Counts().nCards > 0 && !stopped()) {
         try {
             CDbRecordset rs;
-            rs.Open(u"SELECT [CardId], [RichText] FROM [Cards]"_s, *database.m_pConnection);
-            for (; !rs.IsEOF() && !shared.bFailed && !bCancelled; rs.MoveNext()) {
+            rs.Open(u"SELECT [CardId], [RichText] FROM [Cards]"_s, *m_pConnection);
+            for (; !rs.IsEOF() && !stopped(); rs.MoveNext()) {
                 QString strId;
                 if (!rs.Field(u"CardId"_s).Value().ToText(strId))
                     continue;
@@ -365,14 +504,16 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         }
     }
     // Cards without a row have no text, and get their page all the same.
-    for (int n = 0; n < nTotal && !shared.bFailed && !bCancelled; ++n) {
+    for (int n = 0; n < nTotal && !stopped(); ++n) {
         if (plan.Node(n).eKind == CExportPlan::EKind::Card && !bRead[n])
             submit(n, QByteArray());
     }
     while (submitPage()) { }
-    // What was taken on before a stop is written all the same, as it would have been one by one.
-    startCards();
-    startPages();
+    // What was taken on is handed over; after a cancel nothing is, nor anything after it.
+    if (shared.Cancelled())
+        leaveOutBatch();
+    else
+        startBatch();
     pool.WaitForDone();
 
     result.nPictures = shared.nPictures;
@@ -381,13 +522,17 @@ CExporter::SResult CExporter::Run(CCardDatabase& database, const SOptions& optio
         result.eStatus = EStatus::Failed;
         result.strError = shared.strError;
         result.strStoppedAt = shared.strStoppedAt;
-    } else if (bCancelled) {
+    } else if (shared.nFirstLeftOutNode >= 0 || shared.bPageCut) {
+        // A cancel that came when every entry had been begun left nothing out: the export is complete.
         result.eStatus = EStatus::Cancelled;
-        result.strStoppedAt = strCancelledAt;
+        if (shared.nFirstLeftOutNode >= 0)
+            result.strStoppedAt = Where(plan.Node(shared.nFirstLeftOutNode));
+        else
+            result.strStoppedAt = Where(plan.Node(0));
     } else {
         result.eStatus = EStatus::Done;
     }
-    result.strReport = Report(database, plan, result);
+    result.strReport = Report(m_database, plan, result, shared.nDone, shared.bPageCut);
     QString strError;
     if (target.WriteFile({CExportPlan::ReportName}, result.strReport.toUtf8(), strError)) {
         ++result.nFiles;

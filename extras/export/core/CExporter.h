@@ -5,14 +5,24 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class CCardDatabase;
+class CDbConnection;
+class CEntry;
 
 // Exports an open card database, or one entry and everything below it, into a folder of Markdown or
-// HTML pages. The tree is planned first on the calling thread; the card texts are then read from the
-// file on that thread, one table pass, and converted and written by a pool of workers, a few at a time,
-// so that memory stays bounded however large the database. The database is only read.
+// HTML pages. The tree is planned first; the card texts are then read from the file, one table pass,
+// and converted and written by a pool of workers, a few at a time, so that memory stays bounded however
+// large the database. The database is only read.
+//
+// An export is prepared on the thread that owns the database: the constructor reads there what needs
+// the database's connection and opens a connection of its own to the same file. Run may then go on
+// another thread while the owner keeps using the database and its connection, as long as the model
+// stays as it is and alive until Run has returned (CExportJob sees to that).
 class CExporter
 {
 public:
@@ -36,7 +46,7 @@ public:
         // The entry being written.
         QString strTitle;
     };
-    // Called on the calling thread now and then; false cancels the export.
+    // Called on the thread of Run before each entry is taken on; false cancels the export.
     using FProgress = std::function<bool(const SProgress&)>;
 
     enum class EStatus { Done, Cancelled, Failed, NotEmpty, NoStart };
@@ -57,5 +67,34 @@ public:
         QString strFolder;
     };
 
+    CExporter(CCardDatabase& database, SOptions options);
+    ~CExporter();
+    CExporter(const CExporter&) = delete;
+    CExporter& operator=(const CExporter&) = delete;
+
+    // Exports, once. A cancel (pCancel set, or progress returning false) is looked for before each entry,
+    // while the export waits for a free worker and between the pieces of the index of the whole tree; the
+    // workers finish only what comes before an entry one of them has begun already. What was written then
+    // is exactly every entry the export took on before the one the result names as where it stopped (the
+    // index only as far as it had got), and the report says so. A big tree cancelled while it was being
+    // planned leaves nothing at all, no report either.
+    SResult Run(const FProgress& progress = {}, const std::atomic<bool>* pCancel = nullptr);
+
+    // Prepares and runs on the calling thread.
     static SResult Run(CCardDatabase& database, const SOptions& options, const FProgress& progress = {});
+
+    // For tests: called on a worker before it converts a card, with the card's id and whether the export
+    // is being cancelled, to stand in for a card that takes its time. Set it while no export runs.
+    using FCardHook = std::function<void(const QString& strCardId, const std::function<bool()>& cancelled)>;
+    static void SetCardHook(FCardHook hook);
+
+private:
+    CCardDatabase& m_database;
+    SOptions m_options;
+    const CEntry* m_pStart = nullptr;
+    // The base folder of attachments with relative paths; nullopt when it could not be read.
+    std::optional<QString> m_baseDir;
+    std::unique_ptr<CDbConnection> m_pConnection;
+    // Why the export cannot start.
+    SResult m_noStart;
 };

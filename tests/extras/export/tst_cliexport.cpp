@@ -178,8 +178,9 @@ private slots:
         QCOMPARE(result.nExit, 2);
         QVERIFY2(result.strErr.contains(u"Gross.md"_s), qPrintable(result.strErr));
         QCOMPARE(ReadAll(strOut + u"/Gross.md"_s), QByteArray("alt"));
+        // No half-written file is left behind; the export stopped at the card, before the folder's index.
         QCOMPARE(QDir(strOut).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 (QStringList {u"export-report.txt"_s, u"Gross.md"_s, u"index.md"_s}));
+                 (QStringList {u"export-report.txt"_s, u"Gross.md"_s}));
     }
 
     void unknownStartEntry()
