@@ -5,6 +5,7 @@
 // reads from, the standard output, a folder.
 
 #include "tests/support/CCardDbBuilder.h"
+#include "tests/support/CFileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,15 +76,8 @@ class TestCliPrint : public QObject
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(strFolder);
         process.setStandardInputFile(QProcess::nullDevice());
-        if (nFileSize > 0) {
-            process.setChildProcessModifier([nFileSize] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit limit = {};
-                ::getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = nFileSize;
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        }
+        if (nFileSize > 0)
+            CFileSizeLimit::ForChild(process, nFileSize);
         process.start(QStringLiteral(ZETTRA_CLI), arguments);
         process.waitForFinished(60000);
         return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError()),
