@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,29 +80,13 @@ bool COutputFile::Open(int nDir, const char* pName)
 bool COutputFile::Open(const QString& strPath)
 {
     QByteArray baPath = NativePath::Encode(strPath);
-    // Links are followed as the system would, at most as many as it would.
-    for (int nHops = 0;; ++nHops) {
-        if (nHops > 40)
-            return Fail(EError::System, ELOOP);
-        struct stat st = {};
-        if (::lstat(baPath.constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return Fail(EError::System, errno);
-            break;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            QByteArray baTarget(4096, '\0');
-            const ssize_t n = ::readlink(baPath.constData(), baTarget.data(), std::size_t(baTarget.size()));
-            if (n <= 0 || n >= baTarget.size())
-                return Fail(EError::System, n < 0 ? errno : ENAMETOOLONG);
-            baTarget.truncate(n);
-            baPath = baTarget.startsWith('/') ? baTarget : FolderOf(baPath) + '/' + baTarget;
-            continue;
-        }
+    struct stat st = {};
+    if (::stat(baPath.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return Fail(EError::Folder, EISDIR);
         if (m_strDatabase = CDatabaseFiles::Of(st); !m_strDatabase.isEmpty())
             return Fail(EError::Database);
+        // /dev/stdout, a pipe someone reads from: written to as it stands.
         if (!S_ISREG(st.st_mode)) {
             m_nFile = ::open(baPath.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
             if (m_nFile < 0)
@@ -109,10 +94,26 @@ bool COutputFile::Open(const QString& strPath)
             m_bStream = true;
             return true;
         }
-        break;
+        // The file the links lead to is replaced, in its own folder.
+        char* pResolved = ::realpath(baPath.constData(), nullptr);
+        if (!pResolved)
+            return Fail(EError::System, errno);
+        baPath = pResolved;
+        std::free(pResolved);
+    } else if (errno == ENOENT) {
+        // Nothing there yet; a symbolic link to nothing leads to where its file is to be made.
+        for (int nHops = 0; ::lstat(baPath.constData(), &st) == 0 && S_ISLNK(st.st_mode); ++nHops) {
+            QByteArray baTarget(4096, '\0');
+            const ssize_t n = ::readlink(baPath.constData(), baTarget.data(), std::size_t(baTarget.size()));
+            if (nHops >= 40 || n <= 0 || n >= baTarget.size())
+                return Fail(EError::System, nHops >= 40 ? ELOOP : n < 0 ? errno : ENAMETOOLONG);
+            baTarget.truncate(n);
+            baPath = baTarget.startsWith('/') ? baTarget : FolderOf(baPath) + '/' + baTarget;
+        }
+    } else {
+        return Fail(EError::System, errno);
     }
-    const qsizetype nSlash = baPath.lastIndexOf('/');
-    const QByteArray baName = baPath.mid(nSlash + 1);
+    const QByteArray baName = baPath.mid(baPath.lastIndexOf('/') + 1);
     if (baName.isEmpty())
         return Fail(EError::Folder, EISDIR);
     m_baFolder = FolderOf(baPath);

@@ -32,9 +32,9 @@ public:
 
     // Begins the file pName of the folder open on nDir, which stays the caller's and open until Commit.
     bool Open(int nDir, const char* pName);
-    // Begins the file at strPath. A symbolic link there is followed to the file it names (a link the user
-    // made is his choice), and that file is refused when it is a database. An existing pipe or device is
-    // written to as it stands: it is a stream someone reads, not a file to be replaced.
+    // Begins the file at strPath. Symbolic links there are followed to the file they name (a link the user
+    // made is his choice), and that file is refused when it is a database. An existing pipe or device
+    // (/dev/stdout) is written to as it stands: it is a stream someone reads, not a file to be replaced.
     bool Open(const QString& strPath);
 
     // The descriptor to write to (and read back from, but for a stream).

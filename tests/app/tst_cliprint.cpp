@@ -2,9 +2,10 @@
 // through a symbolic or a hard link, or read through a link itself); put in place only once whole, so a
 // write that fails leaves what was there; and what the name may stand for: nothing yet, an older file, a
 // hard link whose other name keeps its content, a symbolic link to the file it names, a pipe someone
-// reads from, a folder.
+// reads from, the standard output, a folder.
 
 #include "tests/support/CCardDbBuilder.h"
+#include "tests/support/CFileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +63,7 @@ class TestCliPrint : public QObject
     {
         int nExit = -1;
         QString strErr;
+        QByteArray out;
     };
 
     // Runs in strFolder; nFileSize: the largest file the program may write (0: as the system allows),
@@ -76,18 +76,12 @@ class TestCliPrint : public QObject
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(strFolder);
         process.setStandardInputFile(QProcess::nullDevice());
-        if (nFileSize > 0) {
-            process.setChildProcessModifier([nFileSize] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit limit = {};
-                ::getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = nFileSize;
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        }
+        if (nFileSize > 0)
+            CFileSizeLimit::ForChild(process, nFileSize);
         process.start(QStringLiteral(ZETTRA_CLI), arguments);
         process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError()),
+                process.readAllStandardOutput()};
     }
 
 private slots:
@@ -159,6 +153,7 @@ private slots:
         QTest::newRow("a symbolic link") << u"link"_s << 0;
         QTest::newRow("a symbolic link to nothing") << u"dangling link"_s << 0;
         QTest::newRow("a pipe") << u"pipe"_s << 0;
+        QTest::newRow("the standard output") << u"stdout"_s << 0;
         QTest::newRow("a folder") << u"folder"_s << 2;
     }
     void whatTheNameStandsFor()
@@ -193,7 +188,11 @@ private slots:
         }
         entries.sort();
 
-        const SResult result = Run({u"print"_s, m_strDb, u"k"_s, u"--pdf"_s, strPdf}, folder.path());
+        if (strKind == u"stdout"_s)
+            entries.clear();
+        const SResult result =
+            Run({u"print"_s, m_strDb, u"k"_s, u"--pdf"_s, strKind == u"stdout"_s ? u"/dev/stdout"_s : strPdf},
+                folder.path());
         QCOMPARE(result.nExit, nExit);
         QCOMPARE(Entries(folder.path()), entries);
         if (strKind == u"nothing"_s || strKind == u"file"_s) {
@@ -209,6 +208,10 @@ private slots:
             struct stat st = {};
             QVERIFY(::lstat(QFile::encodeName(strPdf).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
             QVERIFY(IsWholePdf(ReadAll(strOther)));
+        } else if (strKind == u"stdout"_s) {
+            // The PDF first, then the page count.
+            QVERIFY(result.out.startsWith("%PDF-"));
+            QVERIFY(result.out.contains("%%EOF"));
         } else {
             QVERIFY(QFileInfo(strPdf).isDir());
         }

@@ -8,6 +8,7 @@
 #include "extras/crash/CCrashReportDlg.h"
 #include "extras/crash/CCrashReporter.h"
 #include "tests/support/CCardDbBuilder.h"
+#include "tests/support/CFileSizeLimit.h"
 #include "tests/support/CQtWarnings.h"
 #include "tests/support/CRecordingSinks.h"
 
@@ -23,7 +24,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -69,6 +69,19 @@ class TestCrashReporter : public QObject
             .Card(u"C1"_s, u"F1"_s, u"Karte"_s)
             .CardText(u"C1"_s, QByteArray("{\\rtf1 Text}"))
             .Write(strDb);
+    }
+
+    // A new folder with the database karten.zdb, a hard link to it (hard.dmp) and a symbolic one
+    // (link.dmp); empty when they could not be made.
+    QString DatabaseWithLinks()
+    {
+        const QString strFolder = NewFolder();
+        const QString strDb = strFolder + u"/karten.zdb"_s;
+        const bool bMade = !strFolder.isEmpty() && WriteDatabase(strDb)
+            && ::link(QFile::encodeName(strDb).constData(), QFile::encodeName(strFolder + u"/hard.dmp"_s).constData())
+                == 0
+            && QFile::link(u"karten.zdb"_s, strFolder + u"/link.dmp"_s);
+        return bMade ? strFolder : QString();
     }
 
     struct SCrash
@@ -350,24 +363,22 @@ private slots:
         QVERIFY(!QFileInfo::exists(strSocket));
         QCOMPARE(Entries(strWork), QStringList());
     }
-    // The crashed program's database, named as it is or through a hard link, is no place for the record:
+
+    // The crashed program's database, named as it is or through a link, is no place for the record:
     // the reporter says so and stays open for another name, and the database keeps its bytes.
     void reporterNeverReplacesTheProgramsDatabase_data()
     {
         QTest::addColumn<QString>("strRecordName");
         QTest::newRow("the database") << u"karten.zdb"_s;
         QTest::newRow("a hard link to it") << u"hard.dmp"_s;
+        QTest::newRow("a symbolic link to it") << u"link.dmp"_s;
     }
     void reporterNeverReplacesTheProgramsDatabase()
     {
         QFETCH(QString, strRecordName);
-        const QString strDbFolder = NewFolder();
+        const QString strDbFolder = DatabaseWithLinks();
         QVERIFY(!strDbFolder.isEmpty());
         const QString strDb = strDbFolder + u"/karten.zdb"_s;
-        QVERIFY(WriteDatabase(strDb));
-        QCOMPARE(
-            ::link(QFile::encodeName(strDb).constData(), QFile::encodeName(strDbFolder + u"/hard.dmp"_s).constData()),
-            0);
         const QByteArray baDb = ReadAll(strDb);
 
         const SCrash crash = Crash(strDb, strDbFolder + u'/' + strRecordName, SIGSEGV);
@@ -378,7 +389,7 @@ private slots:
         QVERIFY2(crash.strStderr.contains(u"Die Ausgabe würde die Datenbank \"%1\" ersetzen."_s.arg(strDb)),
                  qPrintable(crash.strStderr));
         QCOMPARE(ReadAll(strDb), baDb);
-        QCOMPARE(Entries(strDbFolder), (QStringList {u"hard.dmp"_s, u"karten.zdb"_s}));
+        QCOMPARE(Entries(strDbFolder), (QStringList {u"hard.dmp"_s, u"karten.zdb"_s, u"link.dmp"_s}));
     }
 
     // The same in this process, which has the database open as the crashed program had: refused by any
@@ -393,13 +404,9 @@ private slots:
     void saveNeverReplacesAnOpenDatabase()
     {
         QFETCH(QString, strName);
-        const QString strFolder = NewFolder();
+        const QString strFolder = DatabaseWithLinks();
         QVERIFY(!strFolder.isEmpty());
         const QString strDb = strFolder + u"/karten.zdb"_s;
-        QVERIFY(WriteDatabase(strDb));
-        QCOMPARE(
-            ::link(QFile::encodeName(strDb).constData(), QFile::encodeName(strFolder + u"/hard.dmp"_s).constData()), 0);
-        QVERIFY(QFile::link(u"karten.zdb"_s, strFolder + u"/link.dmp"_s));
         const QByteArray baDb = ReadAll(strDb);
         CRecordingSinks sinks;
         CCardDatabase database;
@@ -441,15 +448,9 @@ private slots:
         dlg.SetPromptHook([&](QFileDialog&) { return strPath; });
         dlg.show();
         {
-            const auto pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit original = {};
-            QVERIFY(::getrlimit(RLIMIT_FSIZE, &original) == 0);
-            rlimit limit = original;
-            limit.rlim_cur = 16 * 1024;
-            QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+            const CFileSizeLimit limit(16 * 1024);
+            QVERIFY(limit.IsSet());
             dlg.findChild<QPushButton*>(u"OK"_s)->click();
-            ::setrlimit(RLIMIT_FSIZE, &original);
-            std::signal(SIGXFSZ, pOldHandler);
         }
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(ReadAll(strPath), QByteArray("an older record"));

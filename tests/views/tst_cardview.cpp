@@ -13,6 +13,7 @@
 #include "resources/CommandIds.h"
 #include "tests/frames/CFrameFixture.h"
 #include "tests/support/CCardDbBuilder.h"
+#include "tests/support/CFileSizeLimit.h"
 #include "tests/support/CRecordingSinks.h"
 #include "views/CCardView.h"
 #include "views/CFindDlg.h"
@@ -46,9 +47,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -809,15 +808,9 @@ private slots:
 
         bool bResult = !bPrinted;
         if (strKind == u"full"_s) {
-            const auto pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit original = {};
-            QVERIFY(::getrlimit(RLIMIT_FSIZE, &original) == 0);
-            rlimit limit = original;
-            limit.rlim_cur = 4096;
-            QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+            const CFileSizeLimit limit(4096);
+            QVERIFY(limit.IsSet());
             bResult = pView->Print(false);
-            ::setrlimit(RLIMIT_FSIZE, &original);
-            std::signal(SIGXFSZ, pOldHandler);
         } else {
             bResult = pView->Print(false);
         }

@@ -102,4 +102,14 @@ inline CCardDbBuilder Database()
     return db;
 }
 
+// A root folder with one card, "Notiz": its page is Notiz.md or Notiz.html beside the index.
+inline CCardDbBuilder OneNote()
+{
+    CCardDbBuilder db;
+    db.Folder(u"R"_s, {}, u"Notizen"_s)
+        .Card(u"C1"_s, u"R"_s, u"Notiz"_s, 1)
+        .CardText(u"C1"_s, QByteArray("{\\rtf1\\ansi Text der Notiz\\par}"));
+    return db;
+}
+
 } // namespace ExportFixture

@@ -3,15 +3,13 @@
 // and a write that fails.
 
 #include "tests/extras/export/ExportFixture.h"
+#include "tests/support/CFileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -44,15 +42,8 @@ class TestCliExport : public QObject
     SResult Run(const QStringList& arguments, rlim_t nFileSize = 0)
     {
         QProcess process;
-        if (nFileSize > 0) {
-            process.setChildProcessModifier([nFileSize] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit limit = {};
-                ::getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = nFileSize;
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        }
+        if (nFileSize > 0)
+            CFileSizeLimit::ForChild(process, nFileSize);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
         env.remove(u"ZETTRA_PASSWORD"_s);
@@ -140,11 +131,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString strDb = folder.filePath(u"Notiz.md"_s);
-        QVERIFY(CCardDbBuilder()
-                    .Folder(u"R"_s, {}, u"Notizen"_s)
-                    .Card(u"C1"_s, u"R"_s, u"Notiz"_s, 1)
-                    .CardText(u"C1"_s, QByteArray("{\\rtf1\\ansi Text der Notiz\\par}"))
-                    .Write(strDb));
+        QVERIFY(ExportFixture::OneNote().Write(strDb));
         const QByteArray baDb = ReadAll(strDb);
         const SResult result = Run({u"export"_s, strDb, folder.path(), u"--format=markdown"_s, u"--force"_s});
         QCOMPARE(result.nExit, 2);

@@ -8,6 +8,7 @@
 #include "extras/export/core/CExportTarget.h"
 #include "extras/export/core/CExporter.h"
 #include "tests/extras/export/ExportFixture.h"
+#include "tests/support/CFileSizeLimit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,33 +52,6 @@ QString RefusalOf(const QString& strDatabase)
     return u"Die Ausgabe würde die Datenbank \"%1\" ersetzen. Bitte wählen Sie einen anderen Namen oder Ordner."_s.arg(
         strDatabase);
 }
-
-// The largest file the process may write, for as long as it lives; a write beyond it fails with EFBIG
-// instead of ending the process, as a full disk would make it fail.
-class CFileSizeLimit
-{
-public:
-    explicit CFileSizeLimit(rlim_t nBytes)
-    {
-        m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        m_bSet = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        rlimit limit = m_old;
-        limit.rlim_cur = nBytes;
-        m_bSet = m_bSet && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~CFileSizeLimit()
-    {
-        if (m_bSet)
-            ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_pOldHandler);
-    }
-    bool IsSet() const { return m_bSet; }
-
-private:
-    rlimit m_old = {};
-    bool m_bSet = false;
-    void (*m_pOldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -208,11 +180,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString strDb = folder.filePath(strDbName);
-        QVERIFY(CCardDbBuilder()
-                    .Folder(u"R"_s, {}, u"Notizen"_s)
-                    .Card(u"C1"_s, u"R"_s, u"Notiz"_s, 1)
-                    .CardText(u"C1"_s, QByteArray("{\\rtf1\\ansi Text der Notiz\\par}"))
-                    .Write(strDb));
+        QVERIFY(ExportFixture::OneNote().Write(strDb));
         const QByteArray baDb = ReadAll(strDb);
         struct stat before = {};
         QCOMPARE(::stat(QFile::encodeName(strDb).constData(), &before), 0);
