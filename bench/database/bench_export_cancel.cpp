@@ -125,10 +125,12 @@ int main(int argc, char* argv[])
             const SRun run = RunOnce(database, nAfter);
             const QByteArray where = run.result.strStoppedAt.left(60).toUtf8();
             if (nAfter > 0) {
-                std::printf("cancel after %5d ms: answered in %6.1f ms (goal <= 100); %s at %s; %lld files; "
+                const bool bIndexCut = run.result.strReport.contains(u"index of the whole tree stops"_s);
+                std::printf("cancel after %5d ms: answered in %6.1f ms (goal <= 100); %s at %s; %lld files%s; "
                             "longest loop gap before the cancel %.1f ms\n",
                             nAfter, run.dCancelMs, StatusName(run.result.eStatus), where.constData(),
-                            static_cast<long long>(run.result.nFiles), run.dLongestGapMs);
+                            static_cast<long long>(run.result.nFiles), bIndexCut ? " (the index cut short)" : "",
+                            run.dLongestGapMs);
             } else {
                 std::printf("not cancelled: %s in %.0f ms, %lld files; longest loop gap %.1f ms\n",
                             StatusName(run.result.eStatus), run.dTotalMs, static_cast<long long>(run.result.nFiles),

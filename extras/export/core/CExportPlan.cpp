@@ -4,17 +4,20 @@
 #include "database/CCard.h"
 #include "database/CCardDatabase.h"
 #include "database/CFolder.h"
+#include "database/CWorkerPool.h"
 #include "database/TreeWalk.h"
 #include "database/jet/OleDate.h"
 #include "extras/export/core/ExportNames.h"
 #include "views/core/CAttachmentInfo.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -58,8 +61,12 @@ CExportPlan::CExportPlan(CCardDatabase& database, const CEntry& start, EExportFo
     : m_format(format)
 {
     const QString strExt = Extension();
-    // The names taken in each exported folder, by node.
-    QHash<int, ExportNames::CFolderNames> names;
+    // The names taken in each exported folder, by node. Only the walk needs them; freeing them (a set of
+    // names for every folder) is left to the shared pool, so that it holds up neither the
+    // export nor a cancel.
+    auto pNames = std::make_shared<QHash<int, ExportNames::CFolderNames>>();
+    const auto freeNames = qScopeGuard([&pNames] { CWorkerPool::StartShared([names = std::move(pNames)] {}); });
+    QHash<int, ExportNames::CFolderNames>& names = *pNames;
     ExportNames::CFolderNames& top = names[-1];
     top.Reserve(IndexBase + strExt);
     top.Reserve(ReportName);

@@ -336,12 +336,15 @@ CExporter::SResult CExporter::Run(const FProgress& progress, const std::atomic<b
     SResult result;
     SShared shared;
     shared.pCancel = pCancel;
-    // Freeing the plan of a big tree takes longer than anything else after a cancel (a few hundred
-    // thousand texts), and holds nothing up: that is left to the shared pool, which the application
+    // Freeing the plan of a big tree (a few hundred thousand texts) and letting go of the thousands of
+    // folders the output keeps open take longer than anything else after a cancel, and hold nothing
+    // up: the output is complete before. That is left to the shared pool, which the application
     // waits for at its end.
     auto pPlan = std::make_shared<const CExportPlan>(m_database, *m_pStart, options.format, options.map, m_baseDir,
                                                      [&shared] { return shared.Cancelled(); });
-    const auto freeLater = qScopeGuard([&pPlan] { CWorkerPool::StartShared([p = std::move(pPlan)] {}); });
+    std::shared_ptr<CExportTarget> pTarget;
+    const auto freeLater = qScopeGuard(
+        [&pPlan, &pTarget] { CWorkerPool::StartShared([plan = std::move(pPlan), target = std::move(pTarget)] {}); });
     const CExportPlan& plan = *pPlan;
     result.counts = plan.Counts();
     if (plan.IsCut()) {
@@ -351,7 +354,8 @@ CExporter::SResult CExporter::Run(const FProgress& progress, const std::atomic<b
         return result;
     }
 
-    CExportTarget target;
+    pTarget = std::make_shared<CExportTarget>();
+    CExportTarget& target = *pTarget;
     switch (target.Open(options.strFolder, options.bForce, result.strError)) {
     case CExportTarget::EOpen::Ok:
         break;
